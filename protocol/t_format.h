@@ -1,5 +1,16 @@
 // Send side of the protocol: the big-endian field codec, send_cmd and the
 // command packet encoders.
+//
+// Command layouts. A query is the bare ID, plus a selector byte where the
+// command has one (satellite for 0x3C and 0x65, operation/type/satellite for
+// 0x38, mode 4 for 0x62, subcode for 0xBB, port for 0xBC); a 0x8E query is
+// just its subcode. A set form carries the fields of the report that answers
+// it, in the same order and at the same offsets (0x35/0x55, 0x62/0x82,
+// 0x70/0x70, 0x7A/0x7B, 0x7E/0x7F, 0xBB/0xBB, 0xBC/0xBC, 0x2A/0x4A 9-byte,
+// 0x38 load/0x58, 0x8E-15/0x8F-15, 0x8E-19/0x8F-19), so the report decoder
+// reads back exactly what the encoder wrote. Commands with no matching report
+// have a parser here. The simulated receiver decodes with these same
+// functions, so the two sides cannot drift apart.
 #pragma once
 
 #include <bit>
@@ -18,8 +29,12 @@ inline uint32_t bGetULong(const uint8_t* bp) {
     return (static_cast<uint32_t>(bp[0]) << 24) | (static_cast<uint32_t>(bp[1]) << 16) |
            (static_cast<uint32_t>(bp[2]) << 8) | static_cast<uint32_t>(bp[3]);
 }
-inline int32_t bGetLong(const uint8_t* bp) { return static_cast<int32_t>(bGetULong(bp)); }
-inline float bGetSingle(const uint8_t* bp) { return std::bit_cast<float>(bGetULong(bp)); }
+inline int32_t bGetLong(const uint8_t* bp) {
+    return static_cast<int32_t>(bGetULong(bp));
+}
+inline float bGetSingle(const uint8_t* bp) {
+    return std::bit_cast<float>(bGetULong(bp));
+}
 inline double bGetDouble(const uint8_t* bp) {
     const uint64_t v = (static_cast<uint64_t>(bGetULong(bp)) << 32) | bGetULong(bp + 4);
     return std::bit_cast<double>(v);
@@ -62,3 +77,150 @@ using DORV_SENDB = std::function<int16_t(uint8_t)>;
 // Writes DLE, ID, the data with every 0x10 doubled, DLE, ETX; byte by byte,
 // nothing buffered. The ID is never doubled.
 void send_cmd(const DORVPKT& cmd, const DORV_SENDB& sendb);
+
+// ---- Command packet encoders ----------------------------------------------
+// Each fills code, len and buf (for 0x8E the subcode in buf[0]) and sets
+// status to 0; counter is left alone. Suffix q = query, s = set, d = disable.
+// Parsers return 0 when the layout matches and 1 on a wrong length (or a
+// wrong operation where noted); on 1 they write no output.
+
+// Requests with no data. The keystroke table binds these directly, so they
+// keep the plain handler signature.
+void cmd_0x1F(DORVPKT& cmd); // software version -> 0x45
+void cmd_0x21(DORVPKT& cmd); // GPS time -> 0x41
+void cmd_0x24(DORVPKT& cmd); // satellite selection -> 0x6D
+void cmd_0x25(DORVPKT& cmd); // soft reset -> 0x45
+void cmd_0x26(DORVPKT& cmd); // health -> 0x46, 0x4B
+void cmd_0x27(DORVPKT& cmd); // signal levels -> 0x47
+void cmd_0x2D(DORVPKT& cmd); // oscillator offset -> 0x4D
+void cmd_0x37(DORVPKT& cmd); // last fix -> 0x57
+
+// Cold start: one reset code byte.
+inline constexpr uint8_t DORV_RESET_ERASE_RAM = 'K';
+inline constexpr uint8_t DORV_RESET_FACTORY = 'F';
+void cmd_0x1E(DORVPKT& cmd, uint8_t reset_code);
+short cmd_0x1E_parse(const DORVPKT& cmd, uint8_t& reset_code);
+
+// Positions as singles: ECEF x, y, z in metres (0x23 initial, 0x31 accurate);
+// latitude and longitude in radians and altitude in metres (0x2B initial,
+// 0x32 accurate).
+void cmd_0x23(DORVPKT& cmd, float x, float y, float z);
+void cmd_0x31(DORVPKT& cmd, float x, float y, float z);
+void cmd_0x2B(DORVPKT& cmd, float lat, float lon, float alt);
+void cmd_0x32(DORVPKT& cmd, float lat, float lon, float alt);
+short cmd_0x23_parse(const DORVPKT& cmd, float& x, float& y, float& z);
+short cmd_0x31_parse(const DORVPKT& cmd, float& x, float& y, float& z);
+short cmd_0x2B_parse(const DORVPKT& cmd, float& lat, float& lon, float& alt);
+short cmd_0x32_parse(const DORVPKT& cmd, float& lat, float& lon, float& alt);
+
+// Degrees typed by the user to the radians that 0x2B and 0x32 carry: the
+// value is rounded to a single first and the product rounded again, so every
+// caller sends the same bits for the same input.
+float dorv_deg_to_rad(double deg);
+
+// Altitude for 2-D fixes. The set and disable forms use the 9-byte 0x4A
+// layout (alt, a zero single, flag 1 = hold on / 0 = off); the query is bare.
+inline constexpr uint8_t DORV_ALT_QUERY = 0;
+inline constexpr uint8_t DORV_ALT_SET = 1;
+inline constexpr uint8_t DORV_ALT_DISABLE = 2;
+void cmd_0x2Aq(DORVPKT& cmd);
+void cmd_0x2As(DORVPKT& cmd, float alt);
+void cmd_0x2Ad(DORVPKT& cmd);
+// op is one of DORV_ALT_*; alt is written for the set form only.
+short cmd_0x2A_parse(const DORVPKT& cmd, uint8_t& op, float& alt);
+
+// GPS time: time of week (single, seconds) and week number.
+void cmd_0x2E(DORVPKT& cmd, float time_of_week, int16_t week);
+short cmd_0x2E_parse(const DORVPKT& cmd, float& time_of_week, int16_t& week);
+
+// I/O options: position, velocity, timing and auxiliary option bytes.
+void cmd_0x35q(DORVPKT& cmd);
+void cmd_0x35s(DORVPKT& cmd, uint8_t pos_code, uint8_t vel_code, uint8_t time_code,
+               uint8_t aux_code);
+
+// Satellite system data. The request carries operation 1, the data type and
+// the satellite; the load form is the 0x58 layout with operation 2, the
+// block length and the block, so a downloaded block goes back unchanged.
+inline constexpr uint8_t DORV_SYSDATA_REQUEST = 1;
+inline constexpr uint8_t DORV_SYSDATA_LOAD = 2;
+inline constexpr int DORV_SYSDATA_MAX_BLOCK = DORV_MAX_DATA - 4;
+void cmd_0x38q(DORVPKT& cmd, uint8_t data_type, uint8_t sv_prn);
+// Refuses (result 1, code 0, len 0: nothing to send) a null block or a
+// block size outside 0..DORV_SYSDATA_MAX_BLOCK.
+short cmd_0x38s(DORVPKT& cmd, uint8_t data_type, uint8_t sv_prn, const uint8_t* data, int n);
+// Result 1 also when the operation byte is not a request.
+short cmd_0x38q_parse(const DORVPKT& cmd, uint8_t& data_type, uint8_t& sv_prn);
+// data points into cmd.buf. Result 1 also when the operation is not a load
+// or the length byte disagrees with the packet length.
+short cmd_0x38s_parse(const DORVPKT& cmd, uint8_t& data_type, uint8_t& sv_prn, const uint8_t*& data,
+                      int& n);
+
+// Tracking status (0x3C) and DGPS corrections (0x65): satellite 0 asks for all.
+void cmd_0x3C(DORVPKT& cmd, uint8_t sv_prn);
+void cmd_0x65(DORVPKT& cmd, uint8_t sv_prn);
+short cmd_0x3C_parse(const DORVPKT& cmd, uint8_t& sv_prn);
+short cmd_0x65_parse(const DORVPKT& cmd, uint8_t& sv_prn);
+
+// DGPS mode: one mode byte; mode 4 asks for the current mode.
+inline constexpr uint8_t DORV_DGPS_QUERY = 4;
+void cmd_0x62q(DORVPKT& cmd);
+void cmd_0x62s(DORVPKT& cmd, uint8_t diff_mode);
+short cmd_0x62_parse(const DORVPKT& cmd, uint8_t& mode);
+
+// Position filter switches.
+void cmd_0x70q(DORVPKT& cmd);
+void cmd_0x70s(DORVPKT& cmd, uint8_t dyn_switch, uint8_t static_switch, uint8_t alt_switch,
+               uint8_t extra);
+
+// NMEA output: subcode 0, interval in seconds, sentence mask.
+void cmd_0x7Aq(DORVPKT& cmd);
+void cmd_0x7As(DORVPKT& cmd, uint8_t nmea_interval, int32_t nmea_mask);
+
+// BEXA output: subcode 0, flags, the nine 16-bit periods and a vehicle ID of
+// up to 4 characters (shorter IDs are padded with zero bytes; null = none).
+void cmd_0x7Eq(DORVPKT& cmd);
+void cmd_0x7Es(DORVPKT& cmd, uint8_t Flags, uint16_t toh_offset, uint16_t AL_period,
+               uint16_t CP_period, uint16_t ID_period, uint16_t LN_period, uint16_t PV_period,
+               uint16_t ST_period, uint16_t TM_period, uint16_t VR_period, const char* VehicleID);
+
+// Receiver configuration. The query names the layout wanted (subcode 0 or
+// 3); the set is the 40-byte report layout of cfg.bSubcode, written with the
+// subcode-3 offsets when it is 3 and the subcode-0 offsets otherwise; unused
+// bytes are zero.
+void cmd_0xBBq(DORVPKT& cmd, uint8_t subcode);
+short cmd_0xBBq_parse(const DORVPKT& cmd, uint8_t& subcode);
+void cmd_0xBBs(DORVPKT& cmd, const DORV_RCVR_CFG& cfg);
+
+// Receiver serial port. Codes as the monitor's port table: baud 1..9 =
+// 110..38400, data bits 2 = 7 and 3 = 8, parity 0/1/2 = none/odd/even, stop
+// bits 0/1 = 1/2.
+inline constexpr uint8_t DORV_PORT_PROTOCOL_DORV = 2;
+void cmd_0xBCq(DORVPKT& cmd, uint8_t port_num);
+short cmd_0xBCq_parse(const DORVPKT& cmd, uint8_t& port_num);
+void cmd_0xBCs(DORVPKT& cmd, uint8_t port_num, uint8_t in_baud, uint8_t out_baud, uint8_t data_bits,
+               uint8_t parity, uint8_t stop_bits, uint8_t flow_control, uint8_t protocols_in,
+               uint8_t protocols_out, uint8_t reserved);
+
+// 0x8E-15 datum: the query is the subcode alone; the set is the 0x8F-15
+// layout, with zero coefficients when only the index is given.
+void cmd_0x8E15q(DORVPKT& cmd);
+short cmd_0x8E15q_parse(const DORVPKT& cmd);
+void cmd_0x8E15s(DORVPKT& cmd, int16_t datum_idx);
+void cmd_0x8E15s(DORVPKT& cmd, int16_t datum_idx, const double (&datum_coeffs)[5]);
+
+// 0x8E-19 UTM output on/off, in the 0x8F-19 layout ('E' or 'D' at byte 2).
+void cmd_0x8E19(DORVPKT& cmd, uint8_t UTM_enabled);
+
+// 0x8E-20 position/velocity superpacket output: 1 = on, 0 = off. The
+// receiver answers with a 0x8F-20 report.
+void cmd_0x8E20(DORVPKT& cmd, uint8_t enable);
+short cmd_0x8E20_parse(const DORVPKT& cmd, uint8_t& enable);
+
+// 0x8E-26 save the settings to non-volatile memory.
+void cmd_0x8E26s(DORVPKT& cmd);
+
+// Raw packet typed in hex: bytes[0] is the ID, then up to 19 data bytes.
+// Refuses (result 1, code 0, len 0) an empty or longer input, and the IDs
+// 0x00, 0x03 and 0x10, which no receiver can frame after a DLE.
+inline constexpr int DORV_RAW_MAX_DATA = 19;
+short cmd_0xxx(DORVPKT& cmd, const uint8_t* bytes, int n);
