@@ -20,6 +20,8 @@ void dorv_input_proc(DORVPKT& rpt, int16_t inbyte);
 struct DORV_FEED {
     size_t used; // bytes consumed from the input
     size_t text; // of those, how many at the end were outside any packet
+    bool dropped; // the last byte consumed was the 257th of a packet, which
+                  // dropped it (that byte is then text)
 };
 DORV_FEED dorv_input_block(DORVPKT& rpt, const uint8_t* data, size_t n);
 

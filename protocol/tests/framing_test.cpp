@@ -128,6 +128,34 @@ TEST(Framing, StateTableCases) {
     }
 }
 
+TEST(Framing, BulkFlagsPacketsDroppedBySizeLimit) {
+    struct Case {
+        const char* name;
+        Bytes tail; // after 256 data bytes of a 0x41 packet
+        int drops;
+    } cases[] = {
+        {"plain 257th byte", {0x55, 0x10, 0x03}, 1},
+        {"doubled DLE as 257th", {0x10, 0x10, 0x10, 0x03}, 1},
+        {"ends in time", {0x10, 0x03}, 0},
+        {"resync then overflow", {0x10, 0x42, 0x01, 0x10, 0x03}, 0},
+    };
+    for (const Case& c : cases) {
+        Bytes s = {0x10, 0x41};
+        s.insert(s.end(), 256, 0x22);
+        s.insert(s.end(), c.tail.begin(), c.tail.end());
+        s.insert(s.end(), {0x10, 0x03}); // DLE ETX outside a packet: text, not a drop
+        DORVPKT rpt{};
+        int drops = 0;
+        for (size_t i = 0; i < s.size();) {
+            DORV_FEED f = dorv_input_block(rpt, s.data() + i, s.size() - i);
+            drops += f.dropped;
+            i += f.used;
+            if (rpt.status == RX_COMPLETE) rpt.status = RX_IDLE;
+        }
+        EXPECT_EQ(drops, c.drops) << c.name;
+    }
+}
+
 TEST(Framing, OutOfRangeInputChangesNothingInAnyState) {
     const Bytes prefixes[] = {{}, {0x10}, {0x10, 0x41, 0x07}, {0x10, 0x41, 0x10}, {0x10, 0x41, 0x10, 0x03}};
     for (const Bytes& pre : prefixes) {
