@@ -1,0 +1,84 @@
+// Text console: rectangular windows with a cursor, attributes and scrolling,
+// and the keyboard. The screen itself is a model in memory; a backend shows
+// it (ncurses) or keeps it for tests (the in-memory screen with a scripted
+// key queue). Coordinates are 1-based, relative to the current window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Layout is fixed at 80 columns; the line count follows the terminal.
+inline constexpr int CON_WIDTH = 80;
+inline constexpr int CON_MIN_HEIGHT = 6;
+
+// Key codes: 1..255 are characters (Ctrl-letters 1..26, Esc 27, backspace
+// 8, Enter 13). An extended key (arrows, function keys) or a character the
+// layout cannot show arrives as one event, code 0.
+inline constexpr int CON_KEY_EXTENDED = 0;
+inline constexpr int CON_KEY_CTRL_C = 3;
+inline constexpr int CON_KEY_BACKSPACE = 8;
+inline constexpr int CON_KEY_ENTER = 13;
+inline constexpr int CON_KEY_ESC = 27;
+
+struct text_info {
+    int16_t winleft, wintop, winright, winbottom; // screen coordinates
+    uint8_t attribute, normattr;
+    int16_t screenwidth, screenheight;
+    int16_t curx, cury; // relative to the window
+};
+
+// ---- Output ----------------------------------------------------------------
+void con_window(int left, int top, int right, int bottom); // ignored if invalid
+void con_gettextinfo(text_info& ti);
+void con_gotoxy(int x, int y); // ignored outside the window
+int con_wherex();
+int con_wherey();
+void con_clrscr();
+void con_clreol();
+// '\r' to column 1, '\n' one line down (scrolling the window at its bottom),
+// '\b' one column left, '\a' nothing; text wraps at the window's right edge.
+void con_puts(std::string_view s);
+void con_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void con_textattr(uint8_t attr); // PC attribute: fg bits 0-3, bg bits 4-6
+uint8_t con_getattr();
+void con_highvideo(); // sets the intensity bit of the foreground
+void con_lowvideo();
+int con_screen_height();
+// Shows what changed. Called before every wait for input.
+void con_flush();
+
+// ---- Keyboard ----------------------------------------------------------------
+bool con_kbhit();
+int con_getch(); // waits for a key; no echo
+// Descriptor that poll() reports readable when a key may be waiting; -1 none.
+int con_input_fd();
+// Called after the screen changed size (the model has been resized).
+void con_set_resize_hook(std::function<void()> hook);
+
+// ---- Backends ----------------------------------------------------------------
+// ncurses on the controlling terminal, raw mode. 0, or -1 with a message.
+int con_start_curses(std::string& error);
+// In-memory screen of the given height for tests (also the state before start).
+void con_start_memory(int height = 25);
+bool con_started_curses();
+// Restores the terminal; harmless when not started or already stopped.
+// Safe to call from a fatal path.
+void con_stop();
+
+// ---- In-memory screen: inspection and scripted keys ----------------------------
+std::string con_line(int y);   // screen line y, trailing blanks dropped
+std::string con_screen_text(); // all lines, joined by '\n'
+uint8_t con_attr_at(int x, int y);
+void con_resize(int height); // as a terminal resize would
+
+void con_script_key(int key);
+void con_script_keys(std::string_view keys);
+// Runs once when the script reaches it.
+void con_script_action(std::function<void()> action);
+// No key is waiting until pred() holds (checked on each test), at most
+// max_polls tests; then the script goes on.
+void con_script_until(std::function<bool()> pred, int max_polls = 100000);
+bool con_script_empty();
+// An exhausted script reads as Esc, so every prompt and loop ends.
