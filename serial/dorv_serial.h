@@ -37,7 +37,8 @@ class SerialDevice {
     virtual int drain() = 0;            // waits until queued output has left
     virtual int purge() = 0;            // discards queued input and output
     // A descriptor that poll() reports readable when read_some may have
-    // bytes (or the loss) to give; -1 when the device has none.
+    // bytes (or the loss) to give; -1 when the device has none, and -1 once
+    // the loss has been reported (a hung-up descriptor would wake poll for ever).
     virtual int poll_fd() const = 0;
     // Milliseconds until the device next has something to deliver even
     // though poll_fd is quiet (paced replay, simulator); -1 = no such time.
@@ -51,18 +52,31 @@ class SerialDevice {
     std::string error_;
 };
 
+// The baud rates a tty can be set to: every standard rate from 50 to 230400.
+bool serial_baud_supported(int baud);
+// Checks line settings: empty when usable, else the reason in a few words.
+std::string serial_check_settings(const SERIAL_SETTINGS& s);
+// Bits on the line per character: start, data, parity and stop bits.
+int serial_bits_per_char(const SERIAL_SETTINGS& s);
+
 // Opens a device by name: a path (/dev/ttyUSB0, a pty), "tcp:HOST:PORT",
 // "replay:FILE[,options]", or a name a backend registered ("sim...").
+// A tty is put in raw mode, opened exclusively, DTR and RTS raised; the
+// destructor drops them. Replay options, after the file: "fast" (no pacing)
+// or "speed=F" (F times the line rate); without them bytes come at the line
+// rate of the current settings.
 // On failure returns null and sets error to one line naming the device and
 // the reason.
 std::unique_ptr<SerialDevice> serial_open(const std::string& device, const SERIAL_SETTINGS& s,
                                           std::string& error);
 
-// The device of port n: $DORV_COM<n> if set, else /dev/ttyS<n-1>.
+// The device of port n (1 and up): $DORV_COM<n> if set and not empty, else
+// /dev/ttyS<n-1>. Empty for n below 1.
 std::string serial_device_for_port(int n);
 
 // Lets a library that the serial layer does not know (the simulator) serve
 // device names starting with prefix. The rest of the name is passed on.
+// Registering a prefix again replaces its factory; the longest prefix wins.
 using SERIAL_FACTORY = std::function<std::unique_ptr<SerialDevice>(
     const std::string& rest, const SERIAL_SETTINGS& s, std::string& error)>;
 void serial_register_backend(const std::string& prefix, SERIAL_FACTORY factory);
