@@ -1,6 +1,8 @@
 // DORVCHAT's port driver on the serial device layer.
 #include "t_serial.h"
 
+#include "dorv_serial.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -75,14 +77,12 @@ std::string portdef_check(const PORT_DEF& pdef, UART_LINE& line) {
     return {};
 }
 
-SERIAL_SETTINGS uart_line_settings(const UART_LINE& line) {
-    SERIAL_SETTINGS s;
+void uart_line_settings(const UART_LINE& line, SERIAL_SETTINGS& s) {
     s.baud = 115200 / line.divisor;
     s.data_bits = (line.line_control & 0x03) + 5;
     s.stop_bits = (line.line_control & 0x04) ? 2 : 1;
     // Bit 3 enables parity, bit 4 selects even.
     s.parity = !(line.line_control & 0x08) ? 'N' : (line.line_control & 0x10) ? 'E' : 'O';
-    return s;
 }
 
 void initsio(const PORT_DEF& pdef) {
@@ -91,7 +91,8 @@ void initsio(const PORT_DEF& pdef) {
         closeserial();
         fatal(error);
     }
-    const SERIAL_SETTINGS settings = uart_line_settings(line);
+    SERIAL_SETTINGS settings;
+    uart_line_settings(line, settings);
     const std::string name = serial_device_for_port(pdef.port);
     siobuf_reset();
 

@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <string>
 
-#include "dorv_serial.h"
+// From dorv_serial.h; kept out of this header so that users of PORT_DEF
+// need not see the device layer.
+struct SERIAL_SETTINGS;
 
 // PC port settings, in the codes of the line-control register.
 struct PORT_DEF {
@@ -91,4 +93,4 @@ struct UART_LINE {
 // zero speed.
 std::string portdef_check(const PORT_DEF& pdef, UART_LINE& line);
 // The line settings that a UART programmed with line runs at.
-SERIAL_SETTINGS uart_line_settings(const UART_LINE& line);
+void uart_line_settings(const UART_LINE& line, SERIAL_SETTINGS& s);

@@ -35,7 +35,8 @@ TEST(PortDef, CodesMapThroughTheUartArithmetic) {
         ASSERT_EQ(portdef_check(c.pdef, line), "");
         EXPECT_EQ(line.divisor, c.divisor);
         EXPECT_EQ(line.line_control, c.line_control);
-        const SERIAL_SETTINGS s = uart_line_settings(line);
+        SERIAL_SETTINGS s;
+        uart_line_settings(line, s);
         EXPECT_EQ(s.baud, c.settings.baud);
         EXPECT_EQ(s.data_bits, c.settings.data_bits);
         EXPECT_EQ(s.stop_bits, c.settings.stop_bits);
