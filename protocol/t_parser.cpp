@@ -610,3 +610,9 @@ short rpt_0x6F01(const DORVPKT& rpt, cph1_msg_struct& msg) {
     msg = m;
     return 0;
 }
+
+short rpt_0x8F20_utc(const DORVPKT& rpt, uint8_t& utc_offset) {
+    if (rpt.len != 56) return 1;
+    utc_offset = rpt.buf[29];
+    return 0;
+}

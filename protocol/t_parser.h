@@ -161,3 +161,6 @@ short rpt_0x58(const DORVPKT& rpt, uint8_t& op_code, uint8_t& data_type, uint8_t
 // Carrier phase. A report announcing more than CPH1_MAX_BLOCKS blocks, or
 // whose blocks do not fit before its checksum and postamble, gives 1.
 short rpt_0x6F01(const DORVPKT& rpt, cph1_msg_struct& msg);
+// GPS - UTC offset in whole seconds that the 0x8F-20 report carries in byte
+// 29, between nsvs and week_num; the display shows it with the GPS time.
+short rpt_0x8F20_utc(const DORVPKT& rpt, uint8_t& utc_offset);
