@@ -1089,10 +1089,12 @@ void rpt_8F20(const DORVPKT& rpt) {
         parsed = 2;
         return;
     }
+    uint8_t utc_offset = 0;
+    rpt_0x8F20_utc(rpt, utc_offset); // same length check as above
     const TOW_PARTS t = split_tow(time_of_fix);
     const FIX_TEXTS fix = fix_texts(info);
-    put("\nGPS time (UTC + %2d): %04d:%3s:%02d:%02d:%06.3f     FixType: %s%s%s", 0, week_num,
-        day_text(t), t.hours, t.minutes, t.seconds, fix.dim, fix.dgps, fix.filt);
+    put("\nGPS time (UTC + %2d): %04d:%3s:%02d:%02d:%06.3f     FixType: %s%s%s", utc_offset,
+        week_num, day_text(t), t.hours, t.minutes, t.seconds, fix.dim, fix.dgps, fix.filt);
     const DEG_MIN la = deg_min(lat * R2D_DBL, 'N', 'S');
     const DEG_MIN lo = deg_min(lon * R2D_DBL, 'E', 'W');
     put("\n   Position: %2d:%08.5f %c  %3d:%08.5f %c  Alt: %.3f m", la.deg, la.min, la.hemi, lo.deg,
