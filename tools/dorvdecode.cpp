@@ -1,0 +1,524 @@
+#include "dorvdecode.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "dorv_rpt.h"
+#include "geodesy.h"
+#include "rpt_fields.h"
+#include "t_parser.h"
+
+namespace {
+
+constexpr size_t FLUSH_AT = 1 << 16;
+constexpr double WEEK_SECONDS = 604800.0;
+
+void flush_out(DECODER& d) {
+    if (d.buf.empty() || d.write_failed) {
+        d.buf.clear();
+        return;
+    }
+    if (std::fwrite(d.buf.data(), 1, d.buf.size(), d.out) != d.buf.size()) d.write_failed = true;
+    d.buf.clear();
+}
+
+void put(DECODER& d, const char* s, size_t n) {
+    d.buf.append(s, n);
+    if (d.buf.size() >= FLUSH_AT) flush_out(d);
+}
+void put(DECODER& d, const char* s) {
+    put(d, s, std::strlen(s));
+}
+void put(DECODER& d, char c) {
+    d.buf.push_back(c);
+}
+
+template <typename T> void put_int(DECODER& d, T v) {
+    char tmp[24];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
+    put(d, tmp, static_cast<size_t>(r.ptr - tmp));
+}
+
+// Shortest text that reads back to the same value; JSON has no NaN or
+// infinity, so those become null.
+void put_real(DECODER& d, double v, bool single) {
+    if (!std::isfinite(v)) {
+        put(d, "null");
+        return;
+    }
+    char tmp[32];
+    auto r = single ? std::to_chars(tmp, tmp + sizeof tmp, static_cast<float>(v))
+                    : std::to_chars(tmp, tmp + sizeof tmp, v);
+    put(d, tmp, static_cast<size_t>(r.ptr - tmp));
+}
+
+void put_json_string(DECODER& d, const char* s, size_t n) {
+    static const char hex[] = "0123456789abcdef";
+    put(d, '"');
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        switch (c) {
+        case '"': put(d, "\\\"", 2); break;
+        case '\\': put(d, "\\\\", 2); break;
+        case '\n': put(d, "\\n", 2); break;
+        case '\r': put(d, "\\r", 2); break;
+        case '\t': put(d, "\\t", 2); break;
+        default:
+            if (c < 0x20 || c >= 0x7F) { // keep the output plain ASCII
+                const char e[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+                put(d, e, 6);
+            } else {
+                put(d, static_cast<char>(c));
+            }
+        }
+    }
+    put(d, '"');
+}
+
+double gps_seconds(int week, double tow) {
+    return week * WEEK_SECONDS + tow;
+}
+
+void note_time(DECODER& d, double t) {
+    if (!std::isfinite(t)) return;
+    DECODE_STATS& s = d.stats;
+    if (!s.have_time) {
+        s.first_time = s.last_time = t;
+        s.have_time = true;
+    } else {
+        if (t < s.first_time) s.first_time = t;
+        if (t > s.last_time) s.last_time = t;
+    }
+}
+
+// ---- Text between packets ----------------------------------------------
+
+// The report window's echo: CR/LF ask for a line break, "$" and ">" start a
+// sentence on a new line, control bytes show as letters, long lines wrap.
+void echo_text_byte(DECODER& d, uint8_t b) {
+    bool newline = false;
+    int ch = -1;
+    if (b == '\r' || b == '\n') {
+        newline = true;
+    } else if (b == '$' || b == '>') {
+        ++d.nprintchar;
+        newline = true;
+        ch = b;
+    } else {
+        ++d.nprintchar;
+        ch = b < 0x20 ? ((b & 0x3F) | 0x40) : b;
+    }
+    if (newline || d.nprintchar > 75) {
+        if (d.nprintchar != 0) put(d, '\n');
+        d.nprintchar = 0;
+    }
+    if (ch >= 0) put(d, static_cast<char>(ch));
+}
+
+void end_text_run(DECODER& d) {
+    if (d.run_end == d.run_start) return;
+    if (d.opt.format == DECODE_FORMAT::jsonl && !d.opt.stats) {
+        put(d, "{\"offset\":");
+        put_int(d, d.run_start);
+        put(d, ",\"text_bytes\":");
+        put_int(d, d.run_end - d.run_start);
+        bool printable = true;
+        for (unsigned char c : d.run)
+            if (!(std::isprint(c) || c == '\r' || c == '\n' || c == '\t')) printable = false;
+        if (printable && d.run.size() == d.run_end - d.run_start) {
+            put(d, ",\"text\":");
+            put_json_string(d, d.run.data(), d.run.size());
+        }
+        put(d, "}\n", 2);
+    }
+    d.run.clear();
+    d.run_start = d.run_end;
+}
+
+void text_bytes(DECODER& d, const uint8_t* p, size_t n, uint64_t at) {
+    d.stats.text_bytes += n;
+    if (d.opt.stats) return;
+    if (d.opt.format == DECODE_FORMAT::text) {
+        for (size_t i = 0; i < n; ++i)
+            echo_text_byte(d, p[i]);
+    } else if (d.opt.format == DECODE_FORMAT::jsonl) {
+        if (at != d.run_end) {
+            end_text_run(d);
+            d.run_start = at;
+        }
+        // A run is reported whole; only its first megabyte is kept as text.
+        const size_t keep = d.run.size() < (1u << 20) ? std::min(n, (1u << 20) - d.run.size()) : 0;
+        d.run.append(reinterpret_cast<const char*>(p), keep);
+        d.run_end = at + n;
+    }
+}
+
+// ---- Packets -------------------------------------------------------------
+
+// Offset of the packet's DLE + ID: the wire length is the data with its
+// doubled DLEs, plus the four framing bytes.
+uint64_t packet_start(const DECODER& d) {
+    const DORVPKT& r = d.rpt;
+    uint64_t wire = 4 + static_cast<uint64_t>(r.len);
+    for (int i = 0; i < r.len; ++i)
+        if (r.buf[i] == DLE) ++wire;
+    return d.offset - wire;
+}
+
+// Week and UTC offset for times of fix, and the time span for stats.
+void track_time(DECODER& d, const DORVPKT& r, int number) {
+    if (number == 0x41) {
+        float tow, utc;
+        int16_t week;
+        if (rpt_0x41(r, tow, week, utc) == 0) {
+            if (week >= 0) d.week = week;
+            if (std::isfinite(utc) && std::fabs(utc) < 1000) d.utc_offset = utc;
+            if (d.week >= 0 && tow >= 0 && tow < WEEK_SECONDS)
+                note_time(d, gps_seconds(d.week, tow));
+        }
+    } else if (number == 0x120) {
+        uint8_t sub, info, nsvs, prn[RPT_0x8F20_SVS];
+        double vel[3], tof, lat, lon, alt;
+        int16_t datum, week, iodc[RPT_0x8F20_SVS];
+        if (rpt_0x8F20(r, sub, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc) == 0 &&
+            week >= 0)
+            d.week = week;
+    } else if (number == 0x57) {
+        uint8_t src, diag;
+        float tof;
+        int16_t week;
+        if (rpt_0x57(r, src, diag, tof, week) == 0 && src == 1 && week >= 0) d.week = week;
+    }
+}
+
+// ---- GPX -----------------------------------------------------------------
+
+void gpx_time(DECODER& d, float tow) {
+    if (d.week < 0 || !(tow >= 0 && tow < WEEK_SECONDS)) return;
+    // GPS time began at 1980-01-06 00:00:00 UTC; GPX wants UTC.
+    const double t = 315964800.0 + gps_seconds(d.week, tow) - d.utc_offset;
+    const time_t whole = static_cast<time_t>(std::floor(t));
+    const int ms = static_cast<int>(std::lround((t - std::floor(t)) * 1000.0));
+    struct tm tmv;
+    gmtime_r(&whole, &tmv);
+    char tmp[64];
+    const int n = std::snprintf(tmp, sizeof tmp, "<time>%04d-%02d-%02dT%02d:%02d:%02d.%03dZ</time>",
+                                tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour,
+                                tmv.tm_min, tmv.tm_sec, ms > 999 ? 999 : ms);
+    put(d, tmp, static_cast<size_t>(n));
+}
+
+void gpx_flush_point(DECODER& d) {
+    if (!d.have_point) return;
+    d.have_point = false;
+    const GPX_POINT& p = d.point;
+    const double lat = p.lat * 180.0 / M_PI, lon = p.lon * 180.0 / M_PI;
+    if (!(std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0 && std::isfinite(p.alt))) return;
+    if (!d.gpx_open) {
+        put(d, "<trk><name>DORV track</name><trkseg>\n");
+        d.gpx_open = true;
+    }
+    char tmp[128];
+    int n = std::snprintf(tmp, sizeof tmp, "<trkpt lat=\"%.9f\" lon=\"%.9f\"><ele>%.3f</ele>", lat,
+                          lon, p.alt);
+    put(d, tmp, static_cast<size_t>(n));
+    gpx_time(d, p.time_of_fix);
+    put(d, "</trkpt>\n");
+}
+
+// One point per fix: a receiver may report the same fix several ways, and
+// the most precise report of it is kept.
+void gpx_point(DECODER& d, double lat, double lon, double alt, float tof, int rank) {
+    if (d.have_point && d.point.time_of_fix == tof) {
+        if (rank > d.point.rank) d.point = {lat, lon, alt, tof, rank};
+        return;
+    }
+    gpx_flush_point(d);
+    d.point = {lat, lon, alt, tof, rank};
+    d.have_point = true;
+}
+
+void gpx_packet(DECODER& d, const DORVPKT& r, int number) {
+    switch (number) {
+    case 0x4A: {
+        float lat, lon, alt, bias, tof;
+        if (r.len == 20 && rpt_0x4A(r, lat, lon, alt, bias, tof) == 0)
+            gpx_point(d, lat, lon, alt, tof, 1);
+        break;
+    }
+    case 0x42: {
+        float xyz[3], tof;
+        if (rpt_0x42(r, xyz, tof) == 0) {
+            const LLA_POS p = ecef_to_lla(xyz[0], xyz[1], xyz[2]);
+            gpx_point(d, p.lat, p.lon, p.alt, tof, 0);
+        }
+        break;
+    }
+    case 0x84: {
+        double lat, lon, alt, bias;
+        float tof;
+        if (rpt_0x84(r, lat, lon, alt, bias, tof) == 0) gpx_point(d, lat, lon, alt, tof, 3);
+        break;
+    }
+    case 0x83: {
+        double xyz[3], bias;
+        float tof;
+        if (rpt_0x83(r, xyz, bias, tof) == 0) {
+            const LLA_POS p = ecef_to_lla(xyz[0], xyz[1], xyz[2]);
+            gpx_point(d, p.lat, p.lon, p.alt, tof, 3);
+        }
+        break;
+    }
+    case 0x120: {
+        uint8_t sub, info, nsvs, prn[RPT_0x8F20_SVS];
+        double vel[3], tof, lat, lon, alt;
+        int16_t datum, week, iodc[RPT_0x8F20_SVS];
+        if (rpt_0x8F20(r, sub, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc) == 0)
+            gpx_point(d, lat, lon, alt, static_cast<float>(tof), 2);
+        break;
+    }
+    default: break;
+    }
+}
+
+// ---- Fields (jsonl, csv) ---------------------------------------------------
+
+std::vector<DORV_FIELD>& field_scratch() {
+    static thread_local std::vector<DORV_FIELD> f;
+    return f;
+}
+
+void put_field_value(DECODER& d, const DORV_FIELD& f, bool json) {
+    switch (f.kind) {
+    case DORV_FIELD_KIND::integer: put_int(d, f.i); break;
+    case DORV_FIELD_KIND::real: put_real(d, f.d, f.single); break;
+    case DORV_FIELD_KIND::text:
+        if (json) {
+            put_json_string(d, f.text, std::strlen(f.text));
+        } else { // csv: quoted, quotes doubled
+            put(d, '"');
+            for (const char* c = f.text; *c; ++c) {
+                if (*c == '"') put(d, '"');
+                put(d, *c);
+            }
+            put(d, '"');
+        }
+        break;
+    }
+}
+
+const char* outcome_name(int outcome) {
+    return outcome == DEC_DECODED      ? "decoded"
+           : outcome == DEC_BAD_LENGTH ? "bad_length"
+                                       : "unsupported";
+}
+
+void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, int outcome,
+                  const std::vector<DORV_FIELD>& fields) {
+    put(d, "{\"offset\":");
+    put_int(d, start);
+    put(d, ",\"id\":");
+    put_int(d, static_cast<int>(r.code));
+    if (r.code == DORV_SUPER_RPT && r.len > 0) {
+        put(d, ",\"subcode\":");
+        put_int(d, static_cast<int>(r.buf[0]));
+    }
+    put(d, ",\"len\":");
+    put_int(d, static_cast<int>(r.len));
+    put(d, ",\"status\":\"");
+    put(d, outcome_name(outcome));
+    put(d, '"');
+    if (outcome == DEC_DECODED) {
+        put(d, ",\"fields\":{");
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const DORV_FIELD& f = fields[i];
+            const bool in_list = f.index >= 0;
+            if (!in_list || f.index == 0 || i == 0 ||
+                std::strcmp(fields[i - 1].name, f.name) != 0) {
+                if (i) put(d, ',');
+                put_json_string(d, f.name, std::strlen(f.name));
+                put(d, ':');
+                if (in_list) put(d, '[');
+            } else {
+                put(d, ',');
+            }
+            put_field_value(d, f, true);
+            const bool list_ends = in_list && (i + 1 == fields.size() ||
+                                               std::strcmp(fields[i + 1].name, f.name) != 0 ||
+                                               fields[i + 1].index <= 0);
+            if (list_ends) put(d, ']');
+        }
+        put(d, '}');
+    }
+    put(d, "}\n", 2);
+}
+
+// Lists are one cell with the items separated by ';', so every row has the
+// same columns even when the number of satellites changes.
+void csv_packet(DECODER& d, uint64_t start, const std::vector<DORV_FIELD>& fields) {
+    if (!d.csv_header) {
+        put(d, "offset");
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].index > 0 && i > 0 &&
+                std::strcmp(fields[i - 1].name, fields[i].name) == 0)
+                continue;
+            put(d, ',');
+            put(d, fields[i].name);
+        }
+        put(d, '\n');
+        d.csv_header = true;
+    }
+    put_int(d, start);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const bool cont =
+            fields[i].index > 0 && i > 0 && std::strcmp(fields[i - 1].name, fields[i].name) == 0;
+        put(d, cont ? ';' : ',');
+        put_field_value(d, fields[i], false);
+    }
+    put(d, '\n');
+}
+
+// ---- Text of reports -----------------------------------------------------
+
+// The report as the report window shows it: the text is cut at each line
+// feed and every piece starts a fresh line.
+void text_packet(DECODER& d, const DORVPKT& r) {
+    char outbuf[DORV_RPT_BUFSIZE];
+    outbuf[0] = '\0';
+    rpt_packet(r, outbuf, outbuf + DORV_RPT_BUFSIZE);
+    const char* s = outbuf;
+    if (*s == '\n') ++s;
+    for (;;) {
+        const char* nl = std::strchr(s, '\n');
+        put(d, '\n');
+        put(d, s, nl ? static_cast<size_t>(nl - s) : std::strlen(s));
+        if (!nl) break;
+        s = nl + 1;
+    }
+    d.nprintchar = 0;
+}
+
+void packet_done(DECODER& d) {
+    DORVPKT& r = d.rpt;
+    const int number = dorv_report_number(r);
+    const uint64_t start = packet_start(d);
+    end_text_run(d);
+
+    // Fields are only unpacked when the output needs them.
+    std::vector<DORV_FIELD>& fields = field_scratch();
+    fields.clear();
+    const bool want_fields = d.opt.stats || d.opt.format == DECODE_FORMAT::jsonl ||
+                             (d.opt.format == DECODE_FORMAT::csv && number == d.opt.csv_report);
+    const int outcome = want_fields ? dorv_decode_fields(r, fields) : DEC_DECODED;
+    ++d.stats.packets;
+    if (want_fields) ++d.stats.count[number][outcome];
+    track_time(d, r, number);
+
+    if (!d.opt.stats) {
+        switch (d.opt.format) {
+        case DECODE_FORMAT::text: text_packet(d, r); break;
+        case DECODE_FORMAT::jsonl: jsonl_packet(d, r, start, outcome, fields); break;
+        case DECODE_FORMAT::csv:
+            if (number == d.opt.csv_report && outcome == DEC_DECODED) csv_packet(d, start, fields);
+            break;
+        case DECODE_FORMAT::gpx: gpx_packet(d, r, number); break;
+        }
+    }
+    r.status = RX_IDLE;
+}
+
+void write_stats(DECODER& d) {
+    const DECODE_STATS& s = d.stats;
+    char line[160];
+    auto out = [&](int n) { put(d, line, static_cast<size_t>(n)); };
+    out(std::snprintf(line, sizeof line, "%-10s %12s %12s %12s\n", "report", "decoded",
+                      "bad_length", "unsupported"));
+    for (int n = 0; n < DORV_NUM_RPTS; ++n) {
+        const uint64_t* c = s.count[n];
+        if (!c[0] && !c[1] && !c[2]) continue;
+        char name[16];
+        if (n >= 256)
+            std::snprintf(name, sizeof name, "0x8F-%02X", n - 256);
+        else
+            std::snprintf(name, sizeof name, "0x%02X", n);
+        out(std::snprintf(line, sizeof line, "%-10s %12llu %12llu %12llu\n", name,
+                          (unsigned long long)c[0], (unsigned long long)c[1],
+                          (unsigned long long)c[2]));
+    }
+    out(std::snprintf(line, sizeof line, "packets                %llu\n",
+                      (unsigned long long)s.packets));
+    out(std::snprintf(line, sizeof line, "text bytes             %llu\n",
+                      (unsigned long long)s.text_bytes));
+    out(std::snprintf(line, sizeof line, "dropped (over 256)     %llu\n",
+                      (unsigned long long)s.dropped));
+    out(std::snprintf(line, sizeof line, "input bytes            %llu\n",
+                      (unsigned long long)s.input_bytes));
+    if (s.have_time) {
+        out(std::snprintf(line, sizeof line, "time span              %.0f s (GPS %.3f to %.3f)\n",
+                          s.last_time - s.first_time, s.first_time, s.last_time));
+    } else {
+        out(std::snprintf(line, sizeof line,
+                          "time span              unknown (no GPS time report)\n"));
+    }
+}
+
+} // namespace
+
+int parse_report_id(const std::string& in) {
+    std::string s;
+    for (char c : in)
+        if (c != '-') s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (s.rfind("0X", 0) == 0) s = s.substr(2);
+    if (s.empty() || s.size() > 4 || s.size() == 3) return -1;
+    for (char c : s)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return -1;
+    const int v = static_cast<int>(std::strtol(s.c_str(), nullptr, 16));
+    if (s.size() <= 2) return v;
+    if ((v >> 8) != DORV_SUPER_RPT) return -1; // only 0x8F has subcodes
+    return 256 + (v & 0xFF);
+}
+
+void decoder_init(DECODER& d, const DECODE_OPTIONS& opt, FILE* out) {
+    d = DECODER{};
+    d.opt = opt;
+    d.out = out;
+    last_rptcode = 0;
+    if (opt.format == DECODE_FORMAT::gpx && !opt.stats)
+        put(d, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<gpx version=\"1.1\" creator=\"dorvdecode\" "
+               "xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
+}
+
+void decoder_feed(DECODER& d, const uint8_t* data, size_t n) {
+    d.stats.input_bytes += n;
+    size_t i = 0;
+    while (i < n) {
+        const DORV_FEED f = dorv_input_block(d.rpt, data + i, n - i);
+        d.offset += f.used;
+        if (f.dropped) ++d.stats.dropped;
+        if (d.rpt.status == RX_COMPLETE) packet_done(d);
+        if (f.text) text_bytes(d, data + i + f.used - f.text, f.text, d.offset - f.text);
+        i += f.used;
+    }
+}
+
+int decoder_finish(DECODER& d) {
+    if (d.opt.stats) {
+        write_stats(d);
+    } else {
+        end_text_run(d);
+        if (d.opt.format == DECODE_FORMAT::text && !d.buf.empty()) put(d, '\n');
+        if (d.opt.format == DECODE_FORMAT::gpx) {
+            gpx_flush_point(d);
+            if (d.gpx_open) put(d, "</trkseg></trk>\n");
+            put(d, "</gpx>\n");
+        }
+    }
+    flush_out(d);
+    if (std::fflush(d.out) != 0) d.write_failed = true;
+    return d.write_failed ? -1 : 0;
+}

@@ -1,0 +1,73 @@
+// Offline decoding of recorded DORV streams: the engine behind dorvdecode,
+// apart from its command line so tests can drive it directly.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "t_struct.h"
+
+enum class DECODE_FORMAT { text, jsonl, csv, gpx };
+
+struct DECODE_OPTIONS {
+    DECODE_FORMAT format = DECODE_FORMAT::text;
+    int csv_report = -1; // report number for csv (ID, or 256 + subcode for 0x8F)
+    bool stats = false;  // a table of counts instead of the decoded stream
+};
+
+// Outcome of one packet, as the report window would show it.
+enum { DEC_DECODED = 0, DEC_BAD_LENGTH = 1, DEC_UNSUPPORTED = 2 };
+
+struct DECODE_STATS {
+    uint64_t count[DORV_NUM_RPTS][3] = {}; // per report number and outcome
+    uint64_t packets = 0;
+    uint64_t text_bytes = 0;
+    uint64_t dropped = 0; // packets discarded by the size limit
+    uint64_t input_bytes = 0;
+    bool have_time = false;
+    double first_time = 0, last_time = 0; // GPS seconds since week 0
+};
+
+struct GPX_POINT {
+    double lat, lon, alt; // radians, radians, metres
+    float time_of_fix;    // seconds of the week
+    int rank;             // precision of the source; higher wins for one fix
+};
+
+struct DECODER {
+    DECODE_OPTIONS opt;
+    FILE* out = nullptr;
+    std::string buf; // pending output, written in large blocks
+    bool write_failed = false;
+
+    DORVPKT rpt{};
+    uint64_t offset = 0; // bytes of input consumed so far
+
+    // Text between packets: echo state, and the current run for jsonl.
+    int16_t nprintchar = 0;
+    uint64_t run_start = 0, run_end = 0;
+    std::string run;
+
+    // Time context for gpx and stats.
+    int week = -1;
+    double utc_offset = 18.0;
+
+    bool csv_header = false;
+    bool gpx_open = false;
+    bool have_point = false;
+    GPX_POINT point{};
+
+    DECODE_STATS stats;
+};
+
+void decoder_init(DECODER& d, const DECODE_OPTIONS& opt, FILE* out);
+// Feeds the next piece of the stream; pieces may be cut anywhere.
+void decoder_feed(DECODER& d, const uint8_t* data, size_t n);
+// Ends the stream: pending text, the gpx trailer or the stats table.
+// Returns 0, or -1 when writing the output failed (errno is kept).
+int decoder_finish(DECODER& d);
+
+// "41", "0x41", "8F20", "8F-20", "0x8F-20" -> report number; -1 if invalid.
+int parse_report_id(const std::string& s);

@@ -1,0 +1,150 @@
+// dorvdecode: decodes recorded DORV streams (raw receive recordings, hourly
+// files, re-framed report files) into text, JSON lines, CSV, GPX or counts.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "dorvdecode.h"
+
+namespace {
+
+const char* const usage_text =
+    "usage: dorvdecode [options] [FILE ...]\n"
+    "Decodes recorded DORV streams; several files are read in order as one\n"
+    "stream (hourly files); no FILE or '-' reads standard input.\n"
+    "  --format text     reports as the report window shows them (default)\n"
+    "  --format jsonl    one JSON object per packet and per run of text\n"
+    "  --format csv --report ID\n"
+    "                    one row per report of that ID (41, 0x84, 8F-20 ...)\n"
+    "  --format gpx      a GPX 1.1 track of the position reports\n"
+    "  --stats           counts per report, text bytes, dropped packets, time span\n"
+    "  -o FILE           write to FILE instead of standard output\n"
+    "  -h, --help        this text\n";
+
+int usage_error(const char* msg, const char* arg) {
+    std::fprintf(stderr, "dorvdecode: %s%s%s\n%s", msg, arg ? ": " : "", arg ? arg : "",
+                 usage_text);
+    return 2;
+}
+
+// Reads one input whole into the decoder; 0, or -1 after printing why not.
+int decode_input(DECODER& d, const char* name) {
+    const bool is_stdin = std::strcmp(name, "-") == 0;
+    const int fd = is_stdin ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::fprintf(stderr, "dorvdecode: %s: %s\n", name, std::strerror(errno));
+        return -1;
+    }
+    static std::vector<uint8_t> buf(1 << 20);
+    int rc = 0;
+    for (;;) {
+        const ssize_t n = read(fd, buf.data(), buf.size());
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::fprintf(stderr, "dorvdecode: %s: %s\n", is_stdin ? "standard input" : name,
+                         std::strerror(errno));
+            rc = -1;
+            break;
+        }
+        decoder_feed(d, buf.data(), static_cast<size_t>(n));
+    }
+    if (!is_stdin) close(fd);
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    DECODE_OPTIONS opt;
+    const char* out_name = nullptr;
+    std::string report;
+    std::vector<const char*> files;
+    bool only_files = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)what;
+            return argv[++i];
+        };
+        if (only_files || a == "-" || a.empty() || a[0] != '-') {
+            files.push_back(argv[i]);
+        } else if (a == "--") {
+            only_files = true;
+        } else if (a == "-h" || a == "--help") {
+            std::fputs(usage_text, stdout);
+            return 0;
+        } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
+            const char* v = a == "--format" ? value("format") : argv[i] + 9;
+            if (!v) return usage_error("--format needs a value", nullptr);
+            const std::string f = v;
+            if (f == "text")
+                opt.format = DECODE_FORMAT::text;
+            else if (f == "jsonl")
+                opt.format = DECODE_FORMAT::jsonl;
+            else if (f == "csv")
+                opt.format = DECODE_FORMAT::csv;
+            else if (f == "gpx")
+                opt.format = DECODE_FORMAT::gpx;
+            else
+                return usage_error("unknown format", v);
+        } else if (a == "--report" || a.rfind("--report=", 0) == 0) {
+            const char* v = a == "--report" ? value("report") : argv[i] + 9;
+            if (!v) return usage_error("--report needs an ID", nullptr);
+            report = v;
+            opt.csv_report = parse_report_id(report);
+            if (opt.csv_report < 0) return usage_error("not a report ID", v);
+        } else if (a == "--stats") {
+            opt.stats = true;
+        } else if (a == "-o") {
+            out_name = value("output");
+            if (!out_name) return usage_error("-o needs a file name", nullptr);
+        } else {
+            return usage_error("unknown option", argv[i]);
+        }
+    }
+    if (opt.format == DECODE_FORMAT::csv && opt.csv_report < 0 && !opt.stats)
+        return usage_error("--format csv needs --report ID", nullptr);
+    if (files.empty()) files.push_back("-");
+
+    // Every input must be readable before any output is written.
+    for (const char* f : files) {
+        if (std::strcmp(f, "-") == 0) continue;
+        if (access(f, R_OK) != 0) {
+            std::fprintf(stderr, "dorvdecode: %s: %s\n", f, std::strerror(errno));
+            return 1;
+        }
+    }
+
+    FILE* out = stdout;
+    if (out_name) {
+        out = std::fopen(out_name, "wb");
+        if (!out) {
+            std::fprintf(stderr, "dorvdecode: %s: %s\n", out_name, std::strerror(errno));
+            return 1;
+        }
+    }
+
+    static DECODER d; // large tables; keep them off the stack
+    decoder_init(d, opt, out);
+    int rc = 0;
+    for (const char* f : files)
+        if (decode_input(d, f) != 0) rc = 1;
+    if (decoder_finish(d) != 0) {
+        std::fprintf(stderr, "dorvdecode: %s: %s\n", out_name ? out_name : "standard output",
+                     std::strerror(errno ? errno : EIO));
+        rc = 1;
+    }
+    if (out != stdout && std::fclose(out) != 0 && rc == 0) {
+        std::fprintf(stderr, "dorvdecode: %s: %s\n", out_name, std::strerror(errno));
+        rc = 1;
+    }
+    return rc;
+}

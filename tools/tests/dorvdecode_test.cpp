@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dorvdecode.h"
+#include "geodesy.h"
+#include "t_format.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Pkt {
+    uint8_t code;
+    Bytes data;
+};
+
+void append_packet(Bytes& s, const Pkt& p) {
+    DORVPKT cmd{};
+    cmd.code = p.code;
+    cmd.len = static_cast<int16_t>(p.data.size());
+    std::memcpy(cmd.buf, p.data.data(), p.data.size());
+    send_cmd(cmd, [&](uint8_t b) -> int16_t {
+        s.push_back(b);
+        return 0;
+    });
+}
+
+void append_text(Bytes& s, const char* t) {
+    s.insert(s.end(), t, t + std::strlen(t));
+}
+
+Bytes f32(float v) {
+    Bytes b(4);
+    bPutFloat(&v, b.data());
+    return b;
+}
+Bytes f64(double v) {
+    Bytes b(8);
+    bPutDouble(&v, b.data());
+    return b;
+}
+Bytes i16(int16_t v) {
+    Bytes b(2);
+    bPutShort(&v, b.data());
+    return b;
+}
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Pkt gps_time(float tow, int16_t week, float utc) {
+    return {0x41, cat({f32(tow), i16(week), f32(utc)})};
+}
+Pkt dlla(double lat_deg, double lon_deg, double alt, float tof) {
+    return {0x84, cat({f64(lat_deg * M_PI / 180), f64(lon_deg * M_PI / 180), f64(alt), f64(0),
+                       f32(tof)})};
+}
+
+// Runs the decoder over the stream, cut into pieces of the given size, and
+// returns what it wrote.
+std::string run(const Bytes& s, DECODE_OPTIONS opt, size_t piece = 1 << 20) {
+    std::FILE* f = std::tmpfile();
+    static DECODER d;
+    decoder_init(d, opt, f);
+    for (size_t i = 0; i < s.size(); i += piece)
+        decoder_feed(d, s.data() + i, std::min(piece, s.size() - i));
+    EXPECT_EQ(decoder_finish(d), 0);
+    std::rewind(f);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+// A stream of known composition: three 0x41, a 0x46 of the wrong length, an
+// unsupported ID, NMEA text, an over-long packet, two 0x84 fixes.
+Bytes known_stream() {
+    Bytes s;
+    append_text(s, "$GPGGA,1*47\r\n");
+    append_packet(s, gps_time(7300.0f, 1190, 18.0f));
+    append_packet(s, {0x46, {0x00}});
+    append_packet(s, {0x99, {1, 2, 3}});
+    append_packet(s, dlla(37.5, -122.25, 10.0, 7300.0f));
+    append_packet(s, gps_time(7301.0f, 1190, 18.0f));
+    s.insert(s.end(), {0x10, 0x41});
+    s.insert(s.end(), 300, 0x20); // dropped at the 257th byte
+    append_packet(s, dlla(37.5001, -122.25, 11.0, 7301.0f));
+    append_packet(s, gps_time(7302.0f, 1190, 18.0f));
+    return s;
+}
+
+// A small JSON validator: enough to say that each line is one well-formed
+// JSON value.
+struct JsonCheck {
+    const char* p;
+    const char* end;
+    void ws() {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+    }
+    bool lit(const char* w) {
+        const size_t n = std::strlen(w);
+        if (static_cast<size_t>(end - p) < n || std::strncmp(p, w, n) != 0) return false;
+        p += n;
+        return true;
+    }
+    bool str() {
+        if (p >= end || *p != '"') return false;
+        for (++p; p < end; ++p) {
+            if (*p == '"') {
+                ++p;
+                return true;
+            }
+            if (static_cast<unsigned char>(*p) < 0x20) return false;
+            if (*p == '\\') {
+                ++p;
+                if (p >= end) return false;
+                if (*p == 'u') {
+                    for (int k = 0; k < 4; ++k)
+                        if (++p >= end || !std::isxdigit(static_cast<unsigned char>(*p)))
+                            return false;
+                } else if (!std::strchr("\"\\/bfnrt", *p)) {
+                    return false;
+                }
+            }
+        }
+        return false;
+    }
+    bool num() {
+        const char* s = p;
+        if (p < end && *p == '-') ++p;
+        if (p >= end || !std::isdigit(static_cast<unsigned char>(*p))) return false;
+        while (p < end &&
+               (std::isdigit(static_cast<unsigned char>(*p)) || std::strchr(".eE+-", *p)))
+            ++p;
+        return p > s;
+    }
+    bool value() {
+        ws();
+        if (p >= end) return false;
+        if (*p == '{') {
+            ++p;
+            ws();
+            if (p < end && *p == '}') return ++p, true;
+            for (;;) {
+                ws();
+                if (!str()) return false;
+                ws();
+                if (p >= end || *p++ != ':') return false;
+                if (!value()) return false;
+                ws();
+                if (p < end && *p == ',') {
+                    ++p;
+                    continue;
+                }
+                return p < end && *p++ == '}';
+            }
+        }
+        if (*p == '[') {
+            ++p;
+            ws();
+            if (p < end && *p == ']') return ++p, true;
+            for (;;) {
+                if (!value()) return false;
+                ws();
+                if (p < end && *p == ',') {
+                    ++p;
+                    continue;
+                }
+                return p < end && *p++ == ']';
+            }
+        }
+        if (*p == '"') return str();
+        if (lit("true") || lit("false") || lit("null")) return true;
+        return num();
+    }
+    static bool valid(const std::string& line) {
+        JsonCheck c{line.data(), line.data() + line.size()};
+        if (!c.value()) return false;
+        c.ws();
+        return c.p == c.end;
+    }
+};
+
+std::vector<std::string> lines(const std::string& s) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t j = s.find('\n', i);
+        if (j == std::string::npos) j = s.size();
+        out.push_back(s.substr(i, j - i));
+        i = j + 1;
+    }
+    return out;
+}
+
+TEST(DorvDecode, StatsCountAKnownComposition) {
+    DECODE_OPTIONS opt;
+    opt.stats = true;
+    const std::string out = run(known_stream(), opt);
+    EXPECT_NE(out.find("0x41                  3            0            0"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("0x46                  0            1            0"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("0x99                  0            0            1"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("0x84                  2            0            0"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("packets                7\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("dropped (over 256)     1\n"), std::string::npos) << out;
+    // 13 bytes of NMEA, and the 257th byte of the dropped packet with the 43
+    // blanks after it up to the next DLE.
+    EXPECT_NE(out.find("text bytes             57\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("time span              2 s"), std::string::npos) << out;
+}
+
+TEST(DorvDecode, OutputDoesNotDependOnHowTheInputIsCut) {
+    const Bytes s = known_stream();
+    for (DECODE_FORMAT f : {DECODE_FORMAT::text, DECODE_FORMAT::jsonl, DECODE_FORMAT::gpx}) {
+        DECODE_OPTIONS opt;
+        opt.format = f;
+        const std::string whole = run(s, opt);
+        for (size_t piece : {1, 3, 7, 64})
+            EXPECT_EQ(run(s, opt, piece), whole) << "piece " << piece;
+    }
+}
+
+TEST(DorvDecode, JsonLinesAreValidAndCarryFields) {
+    DECODE_OPTIONS opt;
+    opt.format = DECODE_FORMAT::jsonl;
+    const std::string out = run(known_stream(), opt);
+    const auto ls = lines(out);
+    ASSERT_GE(ls.size(), 9u);
+    for (const std::string& l : ls)
+        EXPECT_TRUE(JsonCheck::valid(l)) << l;
+    EXPECT_EQ(ls[0], "{\"offset\":0,\"text_bytes\":13,\"text\":\"$GPGGA,1*47\\r\\n\"}");
+    EXPECT_EQ(ls[1], "{\"offset\":13,\"id\":65,\"len\":10,\"status\":\"decoded\",\"fields\":"
+                     "{\"time_of_week\":7300,\"week_num\":1190,\"UTC_offset\":18}}");
+    EXPECT_NE(ls[2].find("\"id\":70,\"len\":1,\"status\":\"bad_length\"}"), std::string::npos)
+        << ls[2];
+    EXPECT_NE(ls[3].find("\"id\":153,\"len\":3,\"status\":\"unsupported\"}"), std::string::npos)
+        << ls[3];
+    EXPECT_NE(ls[4].find("\"lat\":0.6544984694978736"), std::string::npos) << ls[4];
+}
+
+TEST(DorvDecode, JsonListsNaNAndSuperpackets) {
+    Bytes s;
+    // 0x47 with two satellites, one level NaN.
+    append_packet(s, {0x47, cat({{2, 5}, f32(40.5f), {9}, f32(NAN)})});
+    // 0x8F-26 flash write result.
+    append_packet(s, {0x8F, {0x26, 0, 0, 0, 1}});
+    DECODE_OPTIONS opt;
+    opt.format = DECODE_FORMAT::jsonl;
+    const auto ls = lines(run(s, opt));
+    ASSERT_EQ(ls.size(), 2u);
+    for (const std::string& l : ls)
+        EXPECT_TRUE(JsonCheck::valid(l)) << l;
+    EXPECT_NE(ls[0].find("\"sv_prn\":[5,9]"), std::string::npos) << ls[0];
+    EXPECT_NE(ls[0].find("\"snr\":[40.5,null]"), std::string::npos) << ls[0];
+    EXPECT_NE(ls[1].find("\"id\":143,\"subcode\":38,\"len\":5"), std::string::npos) << ls[1];
+}
+
+TEST(DorvDecode, CsvRowsOfOneReport) {
+    DECODE_OPTIONS opt;
+    opt.format = DECODE_FORMAT::csv;
+    opt.csv_report = 0x41;
+    const auto ls = lines(run(known_stream(), opt));
+    ASSERT_EQ(ls.size(), 4u);
+    EXPECT_EQ(ls[0], "offset,time_of_week,week_num,UTC_offset");
+    EXPECT_EQ(ls[1], "13,7300,1190,18");
+    EXPECT_EQ(ls[3].substr(ls[3].find(',')), ",7302,1190,18");
+}
+
+TEST(DorvDecode, GpxTrackOfPositionReports) {
+    DECODE_OPTIONS opt;
+    opt.format = DECODE_FORMAT::gpx;
+    const std::string out = run(known_stream(), opt);
+    EXPECT_EQ(out.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\"", 0), 0u);
+    EXPECT_NE(out.find("<trkpt lat=\"37.500000000\" lon=\"-122.250000000\"><ele>10.000</ele>"
+                       "<time>2002-10-27T02:01:22.000Z</time></trkpt>"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("</trkseg></trk>\n</gpx>\n"), std::string::npos);
+}
+
+// Forward WGS-84 conversion, the textbook closed form.
+void lla_to_ecef(double lat, double lon, double alt, double& x, double& y, double& z) {
+    const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
+    const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
+    x = (n + alt) * std::cos(lat) * std::cos(lon);
+    y = (n + alt) * std::cos(lat) * std::sin(lon);
+    z = (n * (1 - e2) + alt) * std::sin(lat);
+}
+
+TEST(DorvDecode, EcefToLlaRoundTripsToAMillimetre) {
+    struct Case {
+        double lat, lon, alt;
+    } cases[] = {{0, 0, 0},           {90, 0, 0},           {-90, 0, 100},
+                 {37.5, -122.25, 10}, {-33.9, 151.2, 8848}, {60, 179.9, -50}};
+    for (const Case& c : cases) {
+        double x, y, z;
+        lla_to_ecef(c.lat * M_PI / 180, c.lon * M_PI / 180, c.alt, x, y, z);
+        const LLA_POS p = ecef_to_lla(x, y, z);
+        EXPECT_NEAR(p.lat * 180 / M_PI, c.lat, 1e-8) << c.lat;
+        if (std::fabs(c.lat) < 90) EXPECT_NEAR(p.lon * 180 / M_PI, c.lon, 1e-8) << c.lon;
+        EXPECT_NEAR(p.alt, c.alt, 1e-3) << c.alt;
+    }
+}
+
+TEST(DorvDecode, ReportIdForms) {
+    struct Case {
+        const char* in;
+        int want;
+    } cases[] = {{"41", 0x41}, {"0x84", 0x84}, {"8F-20", 0x120}, {"0x8f20", 0x120},
+                 {"8E20", -1}, {"", -1},       {"zz", -1},       {"12345", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_report_id(c.in), c.want) << c.in;
+}
+
+} // namespace
