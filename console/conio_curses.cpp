@@ -1,0 +1,149 @@
+// ncurses backend: paints the screen model and reads keys in raw mode, so
+// that ^C, ^Z, ^S, ^Q, Tab and Enter arrive as plain key codes.
+#include <clocale>
+#include <cstdio>
+#include <cwchar>
+#include <unistd.h>
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include "conio.h"
+#include "conio_impl.h"
+
+namespace {
+
+// PC colour numbers to curses ones (blue and red, cyan and yellow swap).
+constexpr short pc_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+class CursesBackend : public ConBackend {
+  public:
+    SCREEN* scr = nullptr;
+    bool colours = false;
+    bool stopped = false;
+    int pending = -1;
+
+    ~CursesBackend() override { stop(); }
+    bool is_curses() const override { return true; }
+    int input_fd() const override { return STDIN_FILENO; }
+
+    void setup_colours() {
+        if (!has_colors() || start_color() == ERR) return;
+        colours = true;
+        const bool defaults = use_default_colors() == OK;
+        for (short fg = 0; fg < 8; ++fg)
+            for (short bg = 0; bg < 8; ++bg) {
+                short f = pc_to_curses[fg], b = pc_to_curses[bg];
+                // Light grey on black is the terminal's own default look.
+                if (defaults && fg == 7 && bg == 0) f = b = -1;
+                init_pair(static_cast<short>(1 + fg * 8 + bg), f, b);
+            }
+    }
+
+    attr_t attr_of(uint8_t a, short& pair) const {
+        pair = colours ? static_cast<short>(1 + (a & 7) * 8 + ((a >> 4) & 7)) : 0;
+        attr_t r = (a & 0x08) ? A_BOLD : A_NORMAL;
+        if (!colours && (a & 0x70)) r |= A_REVERSE;
+        return r;
+    }
+
+    void present(CON_SCREEN& s) override {
+        if (stopped) return;
+        for (int y = 0; y < s.height && y < LINES; ++y) {
+            if (!s.dirty[y]) continue;
+            s.dirty[y] = 0;
+            for (int x = 0; x < CON_WIDTH && x < COLS; ++x) {
+                const CON_CELL c = s.cells[y * CON_WIDTH + x];
+                short pair;
+                const attr_t a = attr_of(c.attr, pair);
+                // Bytes that are not printable ASCII show as Latin-1 where it
+                // has a glyph, else as a dot, so no byte can drive the terminal.
+                wchar_t wc = c.ch;
+                if (c.ch < 0x20 || c.ch == 0x7F || (c.ch >= 0x80 && c.ch < 0xA0)) wc = L'.';
+                const wchar_t str[2] = {wc, 0};
+                cchar_t cc;
+                setcchar(&cc, str, a, pair, nullptr);
+                mvadd_wch(y, x, &cc);
+            }
+        }
+        const int cy = s.top + s.y - 2, cx = s.left + s.x - 2;
+        if (cy < LINES && cx < COLS) move(cy, cx);
+        refresh();
+    }
+
+    // Next key event, or -1. Resizes are handled here and never returned.
+    int fetch() {
+        for (;;) {
+            wint_t wc;
+            const int r = get_wch(&wc);
+            if (r == ERR) return -1;
+            if (r == KEY_CODE_YES) {
+                if (wc == KEY_RESIZE) {
+                    con_model_resize(LINES);
+                    clearok(curscr, TRUE);
+                    continue;
+                }
+                if (wc == KEY_BACKSPACE) return CON_KEY_BACKSPACE;
+                if (wc == KEY_ENTER) return CON_KEY_ENTER;
+                return CON_KEY_EXTENDED;
+            }
+            if (wc == 127) return CON_KEY_BACKSPACE;
+            if (wc > 127) return CON_KEY_EXTENDED;
+            return static_cast<int>(wc);
+        }
+    }
+
+    bool key_ready() override {
+        if (stopped) return false;
+        if (pending < 0) pending = fetch();
+        return pending >= 0;
+    }
+
+    int read_key() override {
+        if (stopped) return CON_KEY_ESC;
+        while (pending < 0) {
+            nodelay(stdscr, FALSE);
+            pending = fetch();
+            nodelay(stdscr, TRUE);
+        }
+        const int k = pending;
+        pending = -1;
+        return k;
+    }
+
+    void stop() override {
+        if (stopped || !scr) return;
+        stopped = true;
+        endwin();
+        delscreen(scr);
+        scr = nullptr;
+    }
+};
+
+} // namespace
+
+int con_start_curses(std::string& error) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        error = "dorvchat: standard input and output must be a terminal";
+        return -1;
+    }
+    std::setlocale(LC_ALL, "");
+    ESCDELAY = 25;
+    auto b = std::make_unique<CursesBackend>();
+    b->scr = newterm(nullptr, stdout, stdin);
+    if (!b->scr) {
+        error = "dorvchat: cannot use this terminal (TERM is unset or unknown)";
+        return -1;
+    }
+    set_term(b->scr);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    b->setup_colours();
+    con_set_backend(std::move(b));
+    con_reset_model(LINES);
+    return 0;
+}

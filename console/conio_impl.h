@@ -1,0 +1,39 @@
+// Shared between the screen model and its backends; not for other modules.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct CON_CELL {
+    uint8_t ch = ' ';
+    uint8_t attr = 0x07;
+};
+
+struct CON_SCREEN {
+    int height = 25;
+    std::vector<CON_CELL> cells;                    // height * CON_WIDTH
+    std::vector<uint8_t> dirty;                     // per line: changed since the last present
+    int left = 1, top = 1, right = 80, bottom = 25; // current window
+    int x = 1, y = 1;                               // cursor, window-relative
+    uint8_t attr = 0x07;
+    uint8_t normattr = 0x07;
+};
+
+class ConBackend {
+  public:
+    virtual ~ConBackend() = default;
+    virtual bool key_ready() = 0;
+    virtual int read_key() = 0;
+    virtual void present(CON_SCREEN&) {}
+    virtual int input_fd() const { return -1; }
+    virtual void stop() {}
+    virtual bool is_curses() const { return false; }
+};
+
+extern CON_SCREEN con_scr;
+void con_set_backend(std::unique_ptr<ConBackend> b);
+// A blank model of the given height, whole-screen window.
+void con_reset_model(int height);
+// Resizes the model and runs the resize hook.
+void con_model_resize(int height);
