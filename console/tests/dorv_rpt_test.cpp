@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ struct PKT {
 };
 
 class RptTest : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override { last_rptcode = 0; }
     // The text of one report, as DORVCHAT's buffer would hold it.
     std::string show(const DORVPKT& p) {
@@ -271,6 +272,224 @@ TEST_F(RptTest, EveryFullSizeDumpFitsTheBuffer) {
         EXPECT_LT(text.size(), DORV_RPT_BUFSIZE - 1u) << code;
         EXPECT_EQ(text.substr(text.size() - 3), " FF") << code;
     }
+}
+
+// ---- Display details of selected reports -------------------------------------------
+
+struct TEXT_CASE {
+    DORVPKT pkt;
+    std::string text;
+};
+
+void expect_texts(RptTest& t, const std::vector<TEXT_CASE>& cases,
+                  std::string (RptTest::*show)(const DORVPKT&)) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+        last_rptcode = 0;
+        EXPECT_EQ((t.*show)(cases[i].pkt), cases[i].text) << "case " << i;
+    }
+}
+
+TEST_F(RptTest, HealthStatusTexts) {
+    const char* texts[] = {"Doing position fixes",           "Don't have GPS time yet",
+                           "Waiting for almanac collection", "DOP too high          ",
+                           "No satellites available",        "Only 1 satellite available",
+                           "Only 2 satellites available",    "Only 3 satellites available",
+                           "No satellites usable   ",        "Only 1 satellite usable",
+                           "Only 2 satellites usable",       "Only 3 satellites usable",
+                           "Chosen satellite unusable"};
+    const std::string health = "\nReceiver health byte          (0x00)";
+    for (int code = 0; code <= 0x0C; ++code) {
+        char line[80];
+        std::snprintf(line, sizeof line, "\nRcvr status code = 0x%02X (%s)", code, texts[code]);
+        EXPECT_EQ(show(PKT(0x46).u8(code).u8(0).p), line + health);
+    }
+    EXPECT_EQ(show(PKT(0x46).u8(0x0D).u8(0).p), "\nUnknown status code 0x0D" + health);
+    EXPECT_EQ(show(PKT(0x46).u8(0xFF).u8(0).p), "\nUnknown status code 0xFF" + health);
+}
+
+TEST_F(RptTest, HealthBits) {
+    const struct {
+        uint8_t bits;
+        const char* lines;
+    } cases[] = {
+        {0x01, "\n   RAM cleared at power-up    (0x01)"},
+        {0x02, "\n   Signal processor error     (0x02)"},
+        {0x04, "\n   Channel 1 Misalignment     (0x04)"},
+        {0x08, "\n   Channel 2 Misalignment     (0x08)"},
+        {0x10, "\n   Antenna line fault:  open  (0x10)"},
+        {0x20, "\n   Antenna short indicator    (0x20)"},
+        {0x30, "\n   Antenna line fault:  short (0x10)"
+               "\n   Antenna short indicator    (0x20)"},
+        {0x11, "\n   RAM cleared at power-up    (0x01)"
+               "\n   Antenna line fault:  open  (0x10)"},
+        {0xC0, ""},
+    };
+    for (const auto& c : cases) {
+        char head[120];
+        std::snprintf(head, sizeof head,
+                      "\nRcvr status code = 0x00 (Doing position fixes)"
+                      "\nReceiver health byte          (0x%02X)",
+                      c.bits);
+        EXPECT_EQ(show(PKT(0x46).u8(0).u8(c.bits).p), std::string(head) + c.lines) << int(c.bits);
+    }
+}
+
+TEST_F(RptTest, SelectedReportDetails) {
+    expect_texts(
+        *this,
+        {
+            // 0x4B: bits 0 and 2 have empty texts; no superpacket support.
+            {PKT(0x4B).u8(3).u8(0x0F).u8(0).p, "\nMachine/Code ID: 3   Status: (0x0F) "
+                                               "\n    (0x01)"
+                                               "\n   No RTC Timeset at power-up (0x02)"
+                                               "\n    (0x04)"
+                                               "\n   Almanac not complete       (0x08)"},
+            // 0x57 source texts, with the bound.
+            {PKT(0x57).u8(0).u8(0).sgl(-1).i16(0).p, "\nno current fix (0);   diag code:  0h"
+                                                     "\n    Time of last fix:   <No time yet>   "
+                                                     "\n    Week of last fix: 0"},
+            {PKT(0x57).u8(2).u8(0xFF).sgl(604800).i16(-1).p,
+             "\nunknown (2);   diag code: FFh"
+             "\n    Time of last fix:     <Bad time>     "
+             "\n    Week of last fix: -1"},
+            {PKT(0x57).u8(8).u8(1).sgl(0).i16(1).p,
+             "\nunknown (8);   diag code:  1h\n    Time of last fix: Sun 00:00:00.00   "
+             "\n    Week of last fix: 1"},
+            {PKT(0x57).u8(200).u8(1).sgl(0).i16(1).p,
+             "\nunknown (200);   diag code:  1h\n    Time of last fix: Sun 00:00:00.00   "
+             "\n    Week of last fix: 1"},
+            // 0x4D: offset in Hz and in parts per million of L1.
+            {PKT(0x4D).sgl(1575.42f).p, "\nOscillator offset: 1575.42 Hz = 1.000 PPM"},
+            {PKT(0x4D).sgl(-787.71f).p, "\nOscillator offset: -787.71 Hz = -0.500 PPM"},
+            // 0x4E responses.
+            {PKT(0x4E).u8('N').p, "\nTime set rejected or not required"},
+            {PKT(0x4E).u8('y').p, "\nTime set response error"},
+            // 0x59: empty list, the second code type, and a type with no text.
+            {PKT(0x59).u8(3).fill(32, 0).p, "\nSVs Disabled:\nNone"},
+            {PKT(0x59).u8(6).u8(0).u8(7).fill(30, 0).p, "\nSVs with Health Ignored:\n 02"},
+            {PKT(0x59).u8(4).fill(32, 1).p, ""},
+            // 0x6D: manual mode and fix dimension from byte 0.
+            {PKT(0x6D).u8(0x3B).sgl(2).sgl(1).sgl(1.5f).sgl(0.5f).u8(4).u8(9).u8(31).p,
+             "\nMode: 3 SV (2-D, Manual): 04 09 31"
+             "\n      P, H, V, TDOP = 2.00, 1.00, 1.50, 0.50"},
+            {PKT(0x6D).u8(0x44).fill(19, 0).p,
+             "\nDORV report packet ID 6Dh, length 20: Bad length"
+             "\n 44 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+            // 0x7B: every sentence name, and mask bits beyond them.
+            {PKT(0x7B).u8(0).u8(5).u32(0x7F).p,
+             "\nNMEA output interval: 5"
+             "\n   NMEA output mask:  0x0000007F GGA GLL VTG GSV GSA ZDA RMC"},
+            {PKT(0x7B).u8(0).u8(5).u32(0xFFFFFF80u).p,
+             "\nNMEA output interval: 5\n   NMEA output mask:  0xFFFFFF80"},
+            // 0x7F: all named flags; the upper three have no text.
+            {PKT(0x7F).u8(0).u8(0x1F).fill(18, 0).text("V001").p,
+             "\n   Flags (1F):  ID  CS  EC  FR  CR "
+             "\n   Top-of-hour offset:   0\n   Output period for AL: 0"
+             "\n   Output period for CP: 0\n   Output period for ID: 0"
+             "\n   Output period for LN: 0\n   Output period for PV: 0"
+             "\n   Output period for ST: 0\n   Output period for TM: 0"
+             "\n   Output period for VR: 0\n   VehicleID = V001"},
+            {PKT(0x7F).u8(0).u8(0xE0).fill(18, 0).text("V001").p,
+             "\n   Flags (E0): "
+             "\n   Top-of-hour offset:   0\n   Output period for AL: 0"
+             "\n   Output period for CP: 0\n   Output period for ID: 0"
+             "\n   Output period for LN: 0\n   Output period for PV: 0"
+             "\n   Output period for ST: 0\n   Output period for TM: 0"
+             "\n   Output period for VR: 0\n   VehicleID = V001"},
+        },
+        &RptTest::show);
+}
+
+TEST_F(RptTest, SystemDataHeaders) {
+    const char* names[] = {"",           "",     "Almanac",  "Health Page, T_oa, WN_oa",
+                           "Ionosphere", "UTC ", "Ephemeris"};
+    for (int type = 0; type <= 6; ++type) {
+        EXPECT_EQ(show(PKT(0x58).u8(0).u8(type).u8(1).p),
+                  "\nSystem data [" + std::to_string(type) + "]:  " + names[type] + "  SV01");
+        EXPECT_EQ(show(PKT(0x58).u8(1).u8(type).u8(1).p), "\nSystem data [" + std::to_string(type) +
+                                                              "]:  " + names[type] +
+                                                              "  SV01  Acknowledgment");
+    }
+    expect_texts(
+        *this,
+        {
+            {PKT(0x58).u8(2).u8(9).u8(4).u8(0).p,
+             "\nSystem data [9]:  unknown  SV04  length = 0 bytes"},
+            {PKT(0x58).u8(2).u8(2).u8(0).u8(66).fill(66, 0).p,
+             "\nSystem data [2]:  Almanac  SV00  length = 66 bytes  Binary PRN invalid"},
+            {PKT(0x58).u8(2).u8(6).u8(33).u8(167).fill(167, 0).p,
+             "\nSystem data [6]:  Ephemeris  SV33  length = 167 bytes  Binary PRN invalid"},
+            // The health page needs no PRN.
+            {PKT(0x58)
+                 .u8(2)
+                 .u8(3)
+                 .u8(0)
+                 .u8(37)
+                 .u8(7)
+                 .fill(4, 0)
+                 .u8(0x3F)
+                 .fill(27, 0)
+                 .u8(144)
+                 .fill(3, 0)
+                 .p,
+             "\nSystem data [3]:  Health Page, T_oa, WN_oa  SV00  length = 37 bytes"
+             "\n   WN_a     =  7              t_oa     =  144          "
+             "\n    SV01   0    SV02   0    SV03   0    SV04   0    SV05  3F"
+             "\n    SV06   0    SV07   0    SV08   0    SV09   0    SV10   0"
+             "\n    SV11   0    SV12   0    SV13   0    SV14   0    SV15   0"
+             "\n    SV16   0    SV17   0    SV18   0    SV19   0    SV20   0"
+             "\n    SV21   0    SV22   0    SV23   0    SV24   0    SV25   0"
+             "\n    SV26   0    SV27   0    SV28   0    SV29   0    SV30   0"
+             "\n    SV31   0    SV32   0"},
+            {PKT(0x58)
+                 .u8(2)
+                 .u8(2)
+                 .u8(9)
+                 .u8(66)
+                 .u8(144)
+                 .u8(0)
+                 .sgl(0.005f)
+                 .sgl(589824)
+                 .sgl(0.95f)
+                 .fill(20, 0)
+                 .sgl(-1.5f)
+                 .fill(24, 0)
+                 .i16(1021)
+                 .i16(1024)
+                 .p,
+             "\nSystem data [2]:  Almanac  SV09  length = 66 bytes"
+             "\n   t_oa_raw =  144            SV_hlth  =  0            "
+             "\n   e        =  0.005          t_oa     =  589824       "
+             "\n   i_0      =  0.95           OMEGADOT =  0            "
+             "\n   sqrt_A   =  0              OMEGA_0  =  0            "
+             "\n   omega    =  0              M_0      =  0            "
+             "\n   a_f0     = -1.5            a_f1     =  0            "
+             "\n   Axis     =  0              n        =  0            "
+             "\n   OMEGA_n  =  0              ODOT_n   =  0            "
+             "\n   t_zc     =  0              weeknum  =  1021         "
+             "\n   wn_oa    =  1024         "},
+            {PKT(0x58)
+                 .u8(2)
+                 .u8(5)
+                 .u8(0)
+                 .u8(39)
+                 .fill(13, 0)
+                 .dbl(-2.7939677238e-09)
+                 .sgl(0)
+                 .i16(18)
+                 .sgl(405504)
+                 .i16(2200)
+                 .i16(2185)
+                 .i16(7)
+                 .i16(18)
+                 .p,
+             "\nSystem data [5]:  UTC   SV00  length = 39 bytes"
+             "\n   A_0      = -2.7939677238e-09     A_1      =  0            "
+             "\n   dt_LS    =  18             t_ot     =  405504       "
+             "\n   WN_t     =  2200           WN_LSF   =  2185         "
+             "\n   DN       =  7              dt_LSF   =  18           "},
+        },
+        &RptTest::show);
 }
 
 // ---- Golden text of every report ---------------------------------------------------
