@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,31 @@ TEST_F(RptTest, AbsurdValuesStayInsideTheBuffer) {
             for (int i = DORV_RPT_BUFSIZE; i < DORV_RPT_BUFSIZE + 16; ++i)
                 ASSERT_EQ(out[i], '#');
         }
+    }
+}
+
+TEST_F(RptTest, RandomPacketsStayInsideTheBuffer) {
+    std::mt19937 rng(7);
+    std::vector<DORVPKT> packets = largest_reports(0);
+    for (DORVPKT& p : packets) {
+        // Keep the bytes that select the layout, randomise the rest.
+        const int keep = p.code == 0x58 ? 4 : (p.code == 0x6F ? 4 : 1);
+        for (int i = keep; i < p.len; ++i)
+            p.buf[i] = static_cast<uint8_t>(rng());
+    }
+    for (int n = 0; n < 2000; ++n) {
+        PKT p(static_cast<uint8_t>(rng()));
+        const int len = static_cast<int>(rng() % (DORV_MAX_DATA + 1));
+        for (int i = 0; i < len; ++i)
+            p.u8(rng());
+        packets.push_back(p.p);
+    }
+    for (const DORVPKT& p : packets) {
+        std::vector<char> out(DORV_RPT_BUFSIZE + 16, '#');
+        rpt_packet(p, out.data(), out.data() + DORV_RPT_BUFSIZE);
+        ASSERT_LT(std::strlen(out.data()), static_cast<size_t>(DORV_RPT_BUFSIZE));
+        for (int i = DORV_RPT_BUFSIZE; i < DORV_RPT_BUFSIZE + 16; ++i)
+            ASSERT_EQ(out[i], '#');
     }
 }
 
