@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rpt_layout.h"
 
 // One switch per byte; each case is one row of the receive state table.
@@ -79,17 +83,40 @@ DORV_FEED dorv_input_block(DORVPKT& rpt, const uint8_t* data, size_t n) {
                 out = {i + 1, 1, true};
                 goto done;
             }
-            // Copy plain data bytes eight at a time until a DLE shows up.
+            // Copy plain data bytes a word at a time until a DLE shows up;
+            // copying a whole word is safe while it fits in buf.
             const uint8_t* p = data + i;
             const size_t avail = n - i;
             size_t j = 0;
             bool hit = false;
-            while (avail - j >= 8 && len + 8 <= DORV_MAX_DATA) {
+#if defined(__SSE2__)
+            const __m128i dle16 = _mm_set1_epi8(static_cast<char>(DLE));
+            while (avail - j >= 16 && len + 16 <= DORV_MAX_DATA) {
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(rpt.buf + len), w);
+                const unsigned m =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, dle16)));
+                if (m == 0) {
+                    len += 16;
+                    j += 16;
+                    continue;
+                }
+                const int k = std::countr_zero(m);
+                len += k;
+                j += static_cast<size_t>(k);
+                hit = true;
+                break;
+            }
+#endif
+            while (!hit && avail - j >= 8 && len + 8 <= DORV_MAX_DATA) {
                 uint64_t w;
                 std::memcpy(&w, p + j, 8);
                 std::memcpy(rpt.buf + len, &w, 8);
+                // Exact zero-byte test (no false hits), so the first DLE is
+                // found whatever the host's byte order.
                 const uint64_t x = w ^ 0x1010101010101010ull;
-                const uint64_t t = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+                const uint64_t t = ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x |
+                                     0x7F7F7F7F7F7F7F7Full);
                 if (t == 0) {
                     len += 8;
                     j += 8;
@@ -101,7 +128,6 @@ DORV_FEED dorv_input_block(DORVPKT& rpt, const uint8_t* data, size_t n) {
                 len += k;
                 j += static_cast<size_t>(k);
                 hit = true;
-                break;
             }
             if (!hit) {
                 while (j < avail && p[j] != DLE) {
@@ -122,10 +148,17 @@ DORV_FEED dorv_input_block(DORVPKT& rpt, const uint8_t* data, size_t n) {
                 st = RX_AFTER_DATA_DLE;
                 // Most DLEs end the packet: settle that here, without
                 // another trip round the switch.
-                if (i < n && data[i] == ETX) {
-                    st = RX_COMPLETE;
-                    out = {i + 1, 0, false};
-                    goto done;
+                if (i < n) {
+                    if (data[i] == ETX) {
+                        st = RX_COMPLETE;
+                        out = {i + 1, 0, false};
+                        goto done;
+                    }
+                    if (data[i] == DLE && len < DORV_MAX_DATA) { // doubled DLE
+                        rpt.buf[len++] = DLE;
+                        ++i;
+                        st = RX_IN_DATA;
+                    }
                 }
             }
             break;
@@ -170,6 +203,13 @@ DORV_FEED dorv_input_block(DORVPKT& rpt, const uint8_t* data, size_t n) {
         default: { // RX_IDLE, RX_COMPLETE, out of range
             len = 0;
             if (data[i] == DLE) {
+                // DLE + ID, the start of nearly every packet, in one step.
+                if (i + 1 < n && data[i + 1] != DLE && data[i + 1] != ETX && data[i + 1] != 0x00) {
+                    rpt.code = data[i + 1];
+                    st = RX_IN_DATA;
+                    i += 2;
+                    break;
+                }
                 st = RX_AFTER_START_DLE;
                 ++i;
                 break;
