@@ -939,8 +939,16 @@ std::vector<GOLDEN> golden_cases() {
 TEST_F(RptTest, GoldenTextOfEveryReport) {
     for (const GOLDEN& c : golden_cases()) {
         last_rptcode = 0;
-        EXPECT_EQ(show(c.pkt), c.text) << c.name;
+        const std::string text = show(c.pkt);
+        EXPECT_EQ(text, c.text) << c.name;
         EXPECT_EQ(parsed, 0) << c.name;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t nl = text.find('\n', start);
+            if (nl == std::string::npos) nl = text.size();
+            EXPECT_LE(nl - start, 80u) << c.name << ": " << text.substr(start, nl - start);
+            start = nl + 1;
+        }
     }
 }
 
