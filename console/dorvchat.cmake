@@ -1,0 +1,20 @@
+# DORVCHAT: the main loop library, the program and its tests.
+add_library(dorv_chat STATIC ${CMAKE_CURRENT_LIST_DIR}/dorvchat.cpp)
+target_include_directories(dorv_chat PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(dorv_chat PUBLIC dorv_utl dorv_cmd dorv_rpt dorv_t_serial dorv_protocol)
+
+add_executable(dorvchat ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(dorvchat PRIVATE dorv_chat)
+if(TARGET dorv_sim AND EXISTS ${PROJECT_SOURCE_DIR}/sim/sim_register.h)
+  target_link_libraries(dorvchat PRIVATE dorv_sim)
+  target_compile_definitions(dorvchat PRIVATE DORV_HAVE_SIM)
+endif()
+
+if(BUILD_TESTING)
+  add_dorv_test(console_dorvchat_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/dorvchat_test.cpp
+                LIBS dorv_chat)
+  # Without a port option: the usage text and exit status 0.
+  add_test(NAME dorvchat_usage COMMAND dorvchat)
+  set_tests_properties(dorvchat_usage PROPERTIES
+    PASS_REGULAR_EXPRESSION "\nSyntax error\\. Correct Syntax:\nDORVCHAT -c<n> -f<filename>\n")
+endif()

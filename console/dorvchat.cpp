@@ -1,0 +1,619 @@
+// DORVCHAT's top: start-up, the one receive loop, recording and the way out.
+#include "dorvchat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "conio.h"
+#include "dorv_alm.h"
+#include "dorv_cmd.h"
+#include "dorv_utl.h"
+#include "t_format.h"
+#include "t_parser.h"
+
+DORVPKT rpt;
+DORVPKT cmd;
+PORT_DEF pdef;
+FILE* dorvstream = nullptr;
+char dorvfilename[81];
+int16_t dorvfiletype = 1;
+double file_start_time = -4000.0;
+int16_t reply[DORV_NUM_RPTS];
+int16_t num_replies = 1;
+int16_t repeat_report_code = 0;
+int16_t new_repeat_report = 0;
+int32_t last_repeat_clock = 0;
+int16_t nprintchar = 0;
+int16_t serial_port_hold = 0;
+int16_t pc_change_com = 0, pc_baud_rate = 0, pc_data_bits = 0, pc_parity = 0, pc_stop_bits = 0;
+char outbuf[DORV_RPT_BUFSIZE];
+bool chat_console_ready = false;
+
+namespace {
+
+volatile sig_atomic_t pending_signal = 0;
+int sig_pipe[2] = {-1, -1};
+
+const auto program_start = std::chrono::steady_clock::now();
+
+int32_t steady_ms() {
+    return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - program_start)
+                                    .count());
+}
+
+void poll_wait(int timeout_ms, bool watch_port) {
+    pollfd fds[3];
+    int n = 0;
+    const int port_fd = watch_port ? serial_poll_fd() : -1;
+    const int key_fd = con_input_fd();
+    if (port_fd >= 0) fds[n++] = pollfd{port_fd, POLLIN, 0};
+    const int key_at = n;
+    if (key_fd >= 0) fds[n++] = pollfd{key_fd, POLLIN, 0};
+    const int sig_at = n;
+    if (sig_pipe[0] >= 0) fds[n++] = pollfd{sig_pipe[0], POLLIN, 0};
+    if (poll(fds, n, timeout_ms) <= 0) return;
+    if (key_fd >= 0 && (fds[key_at].revents & (POLLHUP | POLLERR | POLLNVAL)))
+        pending_signal = SIGHUP; // the terminal is gone
+    if (sig_pipe[0] >= 0 && (fds[sig_at].revents & POLLIN)) {
+        char drain[16];
+        while (read(sig_pipe[0], drain, sizeof drain) > 0) {
+        }
+    }
+}
+
+void thread_sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+[[noreturn]] void process_exit(int status) {
+    std::exit(status);
+}
+
+void on_signal(int sig) {
+    pending_signal = sig;
+    if (sig_pipe[1] >= 0) {
+        const char c = 0;
+        const ssize_t r = write(sig_pipe[1], &c, 1);
+        (void)r;
+    }
+}
+
+void install_signals() {
+    if (sig_pipe[0] < 0 && pipe2(sig_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        sig_pipe[0] = sig_pipe[1] = -1;
+    struct sigaction sa = {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN); // a TCP peer that goes away is a lost device, not a death
+}
+
+// ---- Recording ------------------------------------------------------------------
+
+bool unflushed = false;
+int32_t last_flush = 0;
+
+// Shows a line in the command window and comes back to the window in use.
+void cmd_window_line(const std::string& text) {
+    const short win = which_window();
+    switch_window(1);
+    if (con_wherex() > 1) show_crlf();
+    con_clreol();
+    con_puts(text);
+    show_crlf();
+    switch_window(win);
+}
+
+// A write error (disk full, device gone) ends the recording: the file is
+// closed and the error shown once.
+void recording_failed(int err) {
+    if (!dorvstream) return;
+    std::fclose(dorvstream);
+    dorvstream = nullptr;
+    unflushed = false;
+    cmd_window_line(std::string("Recording stopped: cannot write '") + dorvfilename + "' (" +
+                    std::strerror(err) + ").");
+}
+
+void flush_recording(bool force) {
+    if (!dorvstream || !unflushed) return;
+    const int32_t now = chat_platform.now_ms();
+    if (!force && now - last_flush < RECORD_FLUSH_MS) return;
+    last_flush = now;
+    unflushed = false;
+    if (std::fflush(dorvstream) != 0) recording_failed(errno);
+}
+
+void close_recording_at_exit() {
+    if (!dorvstream) return;
+    FILE* f = dorvstream;
+    dorvstream = nullptr;
+    if (std::fclose(f) != 0)
+        std::fprintf(stderr, "dorvchat: could not finish writing '%s': %s\n", dorvfilename,
+                     std::strerror(errno));
+}
+
+void fatal_cleanup() {
+    close_recording_at_exit();
+    reset_screen();
+    con_stop();
+}
+
+[[noreturn]] void chat_exit(int status) {
+    closechat();
+    close_recording_at_exit();
+    chat_platform.exit(status);
+    std::_Exit(status);
+}
+
+void ensure_console() {
+    if (chat_console_ready) return;
+    std::string err;
+    if (con_start_curses(err) != 0) {
+        closeserial();
+        close_recording_at_exit();
+        std::fprintf(stderr, "%s\n", err.c_str());
+        chat_platform.exit(1);
+        std::_Exit(1);
+    }
+    chat_console_ready = true;
+    initialize_screen();
+    switch_window(1);
+}
+
+// Nothing more to read: report a lost device, then wait until the port, a
+// key, a signal, the next periodic request or the next flush is due.
+void idle_wait() {
+    const std::string lost = serial_take_lost();
+    if (!lost.empty()) cmd_window_line(lost);
+    const int32_t now = chat_platform.now_ms();
+    int timeout = -1;
+    auto at_most = [&timeout](int t) { timeout = timeout < 0 ? t : std::min(timeout, t); };
+    if (repeat_report_code != 0)
+        at_most(std::max<int32_t>(0, REPEAT_INTERVAL_MS - (now - last_repeat_clock)));
+    if (!serial_port_hold) {
+        const int ev = serial_next_event_ms();
+        if (ev >= 0) at_most(ev);
+    }
+    if (dorvstream && unflushed)
+        at_most(std::max<int32_t>(0, RECORD_FLUSH_MS - (now - last_flush)));
+    con_flush();
+    chat_platform.wait(timeout, !serial_port_hold);
+}
+
+void send_packet(const DORVPKT& p) {
+    send_cmd(p, [](uint8_t b) { return sendb(b); });
+}
+
+} // namespace
+
+CHAT_PLATFORM chat_platform = {steady_ms, poll_wait, thread_sleep, process_exit};
+
+// ---- Start-up -------------------------------------------------------------------------
+
+void chat_init_state() {
+    pc_change_com = new_repeat_report = repeat_report_code = nprintchar = 0;
+    dorvfiletype = 1;
+    std::fill(std::begin(reply), std::end(reply), int16_t{0});
+    serial_port_hold = 0;
+    dorvstream = nullptr;
+    dorvfilename[0] = '\0';
+    file_start_time = -4000.0;
+    last_repeat_clock = 0;
+    rpt = DORVPKT{};
+    cmd = DORVPKT{};
+    pdef = PORT_DEF{};
+    unflushed = false;
+    pending_signal = 0;
+}
+
+void print_usage() {
+    std::printf("\n\n");
+    std::printf("\nSyntax error. Correct Syntax:"
+                "\nDORVCHAT -c<n> -f<filename>"
+                "\nComm Port must be specified by command line argument"
+                "\n-c1 for COM1, -c2 for COM2, -c0 for KOLTAN"
+                "\nBinary output file name optional: -f<filename>"
+                "\nIf no filename specified, output is divided into hourly files.\n");
+    std::fflush(stdout);
+}
+
+int16_t ParseCommandLine(int argc, char** argv) {
+    bool have_port = false;
+    // argv[0] is skipped: on this system a program's own path often starts
+    // with "/", which would read as an option.
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (a[0] != '-' && a[0] != '/') continue;
+        if (a[1] == '\0') continue;
+        const char* value = a + 2;
+        switch (std::tolower(static_cast<unsigned char>(a[1]))) {
+        case 'c':
+            if (value[0] < '0' || value[0] > '2') return 1;
+            pdef = PORT_DEF{static_cast<int16_t>(value[0] - '0'), 7, 3, 0, 8};
+            initsio(pdef);
+            have_port = true;
+            break;
+        case 'f':
+            if (value[0] != '\0') {
+                std::snprintf(dorvfilename, sizeof dorvfilename, "%s", value);
+                ensure_console();
+                open_file_storage(&dorvstream, dorvfilename);
+            } else {
+                dorvfiletype = 2;
+            }
+            break;
+        default: break;
+        }
+    }
+    return have_port ? 0 : 1;
+}
+
+// ---- The receive loop --------------------------------------------------------------------
+
+int read_rpts_wait_for_kbhit() {
+    const short win = which_window();
+    int32_t last_show = chat_platform.now_ms();
+    for (;;) {
+        if (pending_signal) ctrlchandler(pending_signal);
+        if (con_kbhit()) break;
+        int16_t b = -1;
+        if (!serial_port_hold) {
+            b = getb();
+            dorv_input_proc(rpt, b);
+            if (rpt.status == RX_COMPLETE) {
+                display_dorv_rpt(rpt);
+                switch_window(win);
+            } else if (rpt.status == RX_IDLE && b >= 0) {
+                rawprint(b);
+            }
+        }
+        timekeeper();
+        flush_recording(false);
+        if (b < 0) {
+            idle_wait();
+            last_show = chat_platform.now_ms();
+        } else if (chat_platform.now_ms() - last_show >= 10) {
+            // A stream that never pauses still reaches the screen.
+            con_flush();
+            last_show = chat_platform.now_ms();
+        }
+    }
+    repeat_report_code = 0;
+    const int k = con_getch();
+    if (k == CON_KEY_CTRL_C) ctrlchandler(SIGINT);
+    return k;
+}
+
+int16_t getb() {
+    const int16_t b = get_char(pdef.port);
+    if (b >= 0 && dorvstream) {
+        if (std::fputc(b, dorvstream) == EOF)
+            recording_failed(errno);
+        else
+            unflushed = true;
+    }
+    return b;
+}
+
+int16_t sendb(uint8_t outbyte) {
+    return put_char(pdef.port, outbyte);
+}
+
+void display_dorv_rpt(DORVPKT& r) {
+    std::memset(outbuf, 0, sizeof outbuf);
+    char* pos = outbuf;
+    char* const end = outbuf + sizeof outbuf;
+    const int num = dorv_report_number(r);
+    if (reply[num] != 0) {
+        if (repeat_report_code == 0x120) new_repeat_report = 1;
+        if (num == repeat_report_code && new_repeat_report) {
+            new_cmd_window();
+            pos += print_msg_table_header(num, pos, end, 1);
+            new_repeat_report = 0;
+        } else {
+            switch_window(1);
+        }
+        --reply[num];
+    } else {
+        switch_window(0);
+    }
+    rpt_packet(r, pos, end);
+    display_panel(outbuf);
+    if (repeat_report_code >= 0 && repeat_report_code < DORV_NUM_RPTS)
+        reply[repeat_report_code] = 1;
+    nprintchar = 0;
+    r.status = RX_IDLE;
+    if (r.code == 0x41) {
+        float time_of_week, utc_offset;
+        int16_t week_num;
+        // A negative time of week means the receiver has no time yet.
+        if (rpt_0x41(r, time_of_week, week_num, utc_offset) == 0 && time_of_week >= 0)
+            open_auto_file(time_of_week + week_num * 604800.0);
+    }
+}
+
+void display_panel(const char* obuf) {
+    const char* p = obuf;
+    if (*p == '\n') ++p;
+    while (*p) {
+        const char* nl = std::strchr(p, '\n');
+        const size_t len = nl ? static_cast<size_t>(nl - p) : std::strlen(p);
+        con_puts("\r\n");
+        con_clreol();
+        con_puts(std::string_view(p, len));
+        if (!nl) break;
+        p = nl + 1;
+    }
+}
+
+void rawprint(int16_t newbyte) {
+    bool line_break = false;
+    int ch = -1;
+    if (newbyte == 0x0D || newbyte == 0x0A) {
+        line_break = true;
+    } else if (newbyte == '$' || newbyte == '>') {
+        ++nprintchar;
+        line_break = true;
+        ch = newbyte;
+    } else {
+        ++nprintchar;
+        ch = newbyte < 0x20 ? ((newbyte & 0x3F) | 0x40) : newbyte;
+    }
+    const short win = which_window();
+    switch_window(0);
+    if (line_break || nprintchar > 75) {
+        if (nprintchar != 0) con_puts("\r\n");
+        nprintchar = 0;
+    }
+    if (ch >= 0) con_printf("%c", ch);
+    switch_window(win);
+}
+
+void timekeeper() {
+    const int32_t now = chat_platform.now_ms();
+    if (now - last_repeat_clock < REPEAT_INTERVAL_MS || repeat_report_code == 0) return;
+    if (repeat_report_code < DORV_NUM_RPTS) reply[repeat_report_code] = 1;
+    bool send = true;
+    switch (repeat_report_code) {
+    case 0x41: cmd_0x21(cmd); break;
+    case 0x47: cmd_0x27(cmd); break;
+    case 0x4D: cmd_0x2D(cmd); break;
+    case 0x5C: cmd_0x3C(cmd, 0); break;
+    case 0x85: cmd_0x65(cmd, 0); break;
+    default: send = false; break; // 0x8F-20 comes by itself once enabled
+    }
+    if (send) {
+        send_packet(cmd);
+        new_repeat_report = 1;
+    }
+    last_repeat_clock = now;
+}
+
+void open_auto_file(double current_time) {
+    if (dorvfiletype != 2) return;
+    if (file_start_time + 3600.0 >= current_time) return;
+    new_cmd_window();
+    file_start_time = current_time - std::fmod(current_time, 3600.0);
+    if (dorvstream) {
+        FILE* f = dorvstream;
+        dorvstream = nullptr;
+        unflushed = false;
+        if (std::fclose(f) != 0) {
+            con_printf("File close error, '%s'", dorvfilename);
+            show_crlf();
+            switch_window(0);
+            return;
+        }
+        con_printf("Closing '%s'.", dorvfilename);
+        show_crlf();
+    }
+    const int week = static_cast<int>(current_time / 604800.0);
+    const int hour = static_cast<int>((current_time - week * 604800.0) / 3600.0);
+    std::snprintf(dorvfilename, sizeof dorvfilename, "T%03d-%03d.DVP", week % 1000, hour);
+    dorvstream = std::fopen(dorvfilename, "wb");
+    if (dorvstream) {
+        con_printf("Opened '%s'", dorvfilename);
+        last_flush = chat_platform.now_ms();
+    } else {
+        con_printf("Could not open '%s'.", dorvfilename);
+    }
+    show_crlf();
+    switch_window(0);
+}
+
+// ---- Keys -----------------------------------------------------------------------------
+
+void do_command(int kbch) {
+    repeat_report_code = 0;
+    std::fill(std::begin(reply), std::end(reply), int16_t{0});
+    new_cmd_window();
+    switch (kbch) {
+    case 6: // Ctrl-F
+        if (!dorvstream) {
+            dorvfiletype = 1;
+            open_file_storage(&dorvstream, dorvfilename);
+            last_flush = chat_platform.now_ms();
+        } else {
+            close_file_storage(&dorvstream, dorvfilename);
+        }
+        break;
+    case 7: // Ctrl-G
+        if (dorvfiletype == 1 && dorvstream) close_file_storage(&dorvstream, dorvfilename);
+        dorvfiletype = 2;
+        // The coming 0x41 reply must open a file even within the hour of an
+        // earlier hourly file.
+        if (!dorvstream) file_start_time = -4000.0;
+        cmd_0x21(cmd);
+        send_packet(cmd);
+        break;
+    case 9: // Tab
+        serial_port_hold = 1;
+        if (set_buf_serial_port(&pdef) == 0) initsio(pdef);
+        serial_port_hold = 0;
+        break;
+    case 13: break;
+    case 23: { // Ctrl-W
+        KB_CMD row{};
+        if (menu_cmd_prompt(MENU_REPEAT, &row) == 0) {
+            repeat_report_code = static_cast<int16_t>(row.replycode);
+            if (repeat_report_code == 0x120) {
+                cmd_0x35s(cmd, 0x20, 0, 0, 0);
+                send_packet(cmd);
+            }
+        }
+        break;
+    }
+    case 27:
+        con_highvideo();
+        show_crlf();
+        show_crlf();
+        con_puts(
+            "******** Press ESC to exit program; or press any other key to continue *********");
+        show_crlf();
+        show_crlf();
+        con_lowvideo();
+        break;
+    case '!':
+        con_puts("Transfer GPSALM.DAT from rcvr to PC?");
+        con_clreol();
+        if (ask_verify() && download_almanac() != 0) {
+            show_crlf();
+            con_puts("Storage aborted");
+        }
+        break;
+    case '%': {
+        unsigned char h[21];
+        const short n =
+            ask_hex_string("DORV command string (ID, then 0-19 data bytes in Hex): ", h, 21);
+        if (!cmd_esc()) {
+            DORVPKT raw{};
+            if (cmd_0xxx(raw, h, n) == 0)
+                send_packet(raw);
+            else
+                con_printf("Packet ID 0x%02X cannot be sent.", h[0]);
+        }
+        break;
+    }
+    case '?': {
+        KB_CMD row{};
+        if (menu_cmd_prompt(MENU_ALL, &row) == 0) {
+            switch_window(0);
+            do_command(static_cast<unsigned char>(row.kbch));
+        }
+        break;
+    }
+    case '@':
+        con_puts("Transfer GPSALM.DAT from PC to rcvr?");
+        con_clreol();
+        if (ask_verify() && upload_almanac() != 0) {
+            show_crlf();
+            con_puts("Loading aborted");
+        }
+        break;
+    case 'V':
+        con_printf("DORVCHAT part number: %s", "61820");
+        show_crlf();
+        con_printf("DORVCHAT version:     %s", "1.09  07 Jan 2003");
+        break;
+    default: {
+        DORVPKT c{};
+        proc_kbd(c, kbch, reply);
+        if (c.code != 0) send_packet(c);
+        if (pc_change_com) {
+            chat_platform.sleep_ms(1000); // the receiver takes the command first
+            pc_change_com = 0;
+            serial_port_hold = 1;
+            pdef.baud_code = pc_baud_rate;
+            pdef.databits = pc_data_bits;
+            pdef.parity_code = pc_parity;
+            pdef.stopbits = pc_stop_bits;
+            initsio(pdef);
+            serial_port_hold = 0;
+        }
+        break;
+    }
+    }
+    switch_window(0);
+}
+
+void change_PC_serial_settings(int16_t baud_code, int16_t databits, int16_t parity_code,
+                               int16_t stopbits) {
+    pc_baud_rate = baud_code;
+    pc_data_bits = databits;
+    pc_parity = parity_code;
+    pc_stop_bits = stopbits;
+    pc_change_com = 1;
+}
+
+// ---- Exit --------------------------------------------------------------------------------
+
+int closechat() {
+    closeserial();
+    reset_screen();
+    con_stop();
+    return 0;
+}
+
+void ctrlchandler(int sig) {
+    chat_exit(sig);
+}
+
+void chat_install_signals() {
+    install_signals();
+}
+
+void chat_run() {
+    set_key_reader(read_rpts_wait_for_kbhit);
+    int previous = 0;
+    for (;;) {
+        const int k = read_rpts_wait_for_kbhit();
+        if (k == CON_KEY_ESC && previous == CON_KEY_ESC) return;
+        do_command(k);
+        previous = k;
+    }
+}
+
+int dorvchat_main(int argc, char** argv) {
+    chat_init_state();
+    install_signals();
+    serial_set_fatal_hook(fatal_cleanup);
+    if (ParseCommandLine(argc, argv) != 0) {
+        closeserial();
+        con_stop();
+        close_recording_at_exit();
+        print_usage();
+        return 0;
+    }
+    ensure_console();
+    chat_start_screen();
+    chat_run();
+    chat_exit(0);
+}
+
+void chat_start_screen() {
+    initialize_screen();
+    switch_window(1);
+    con_highvideo();
+    con_printf("   DORVCHAT %s ( for Dalvo SQ ), DORV Receiver Control Interface Software",
+               DORVCHAT_VERSION);
+    show_crlf();
+    con_puts("   Copyright (c) the DORV receiver tools authors");
+    show_crlf();
+    con_lowvideo();
+    con_puts("               Press '?' to access the Keystroke Command List");
+    switch_window(0);
+}

@@ -1,0 +1,75 @@
+// DORVCHAT: command line, start-up, the receive loop, recording of the raw
+// stream, the periodic request, the keys handled here, and the way out.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "dorv_rpt.h"
+#include "t_serial.h"
+#include "t_struct.h"
+
+// ---- Program state -----------------------------------------------------------
+extern DORVPKT rpt;                  // receive record fed by the loop
+extern DORVPKT cmd;                  // record of the periodic request
+extern PORT_DEF pdef;                // the PC port in use
+extern FILE* dorvstream;             // recording file; null = not recording
+extern char dorvfilename[81];        // current or last recording file
+extern int16_t dorvfiletype;         // 1 storage file, 2 hourly files
+extern double file_start_time;       // GPS seconds of the current hourly file's hour
+extern int16_t reply[DORV_NUM_RPTS]; // replies still awaited, by report number
+extern int16_t num_replies;          // replies the command being run awaits
+extern int16_t repeat_report_code;   // report number repeated every 2 s; 0 = none
+extern int16_t new_repeat_report;    // 1 = next repeated report starts a fresh command window
+extern int32_t last_repeat_clock;    // ms of the last periodic request
+extern int16_t nprintchar;           // characters echoed on the current text line
+extern int16_t serial_port_hold;     // 1 = the loop leaves the port alone
+extern int16_t pc_change_com, pc_baud_rate, pc_data_bits, pc_parity, pc_stop_bits;
+extern char outbuf[DORV_RPT_BUFSIZE];
+
+inline constexpr int32_t REPEAT_INTERVAL_MS = 2000;
+inline constexpr int32_t RECORD_FLUSH_MS = 1000;
+
+// ---- Operations ---------------------------------------------------------------
+int dorvchat_main(int argc, char** argv);
+// Start-up step 1: every variable to its initial value.
+void chat_init_state();
+// 0 when a port was opened, 1 on a syntax error.
+int16_t ParseCommandLine(int argc, char** argv);
+void print_usage(); // the syntax-error text, to standard output
+// Runs the receive loop until a key is pressed and returns it. Every prompt
+// waits here, so reports keep coming in; ^C ends the program.
+int read_rpts_wait_for_kbhit();
+int16_t getb();                 // one received byte (recorded first), or -1
+int16_t sendb(uint8_t outbyte); // the byte sink of send_cmd
+void display_dorv_rpt(DORVPKT& r);
+void display_panel(const char* obuf);
+void rawprint(int16_t newbyte);
+void timekeeper();
+void open_auto_file(double current_time);
+void do_command(int kbch);
+// Asks that the PC port follow new settings once the current command is out.
+void change_PC_serial_settings(int16_t baud_code, int16_t databits, int16_t parity_code,
+                               int16_t stopbits);
+int closechat();
+[[noreturn]] void ctrlchandler(int sig);
+
+// The pieces of main, for tests: the screen and banner, the key loop (until
+// Esc Esc), and the handlers of SIGINT, SIGTERM and SIGHUP (they only note
+// the signal; the loop then takes the ctrlchandler path).
+void chat_start_screen();
+void chat_run();
+void chat_install_signals();
+
+// ---- Platform --------------------------------------------------------------------
+// What the loop needs of the system; tests put a virtual clock here.
+struct CHAT_PLATFORM {
+    int32_t (*now_ms)(); // milliseconds since program start
+    // Until a key, a signal, the port (when watch_port) or the time-out (-1 = none).
+    void (*wait)(int timeout_ms, bool watch_port);
+    void (*sleep_ms)(int ms);
+    void (*exit)(int status); // must not return
+};
+extern CHAT_PLATFORM chat_platform;
+// Tests drive the loop on the in-memory screen; the program starts ncurses.
+extern bool chat_console_ready;

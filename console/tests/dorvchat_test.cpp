@@ -1,0 +1,613 @@
+// The main loop on the in-memory screen, with a scripted keyboard, a virtual
+// clock and a fake serial line.
+#include "dorvchat.h"
+
+#include <csignal>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "dorv_serial.h"
+#include "dorv_utl.h"
+#include "t_format.h"
+#include "t_parser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using BYTES = std::vector<uint8_t>;
+
+// ---- A fake serial line -----------------------------------------------------------
+
+struct SENT {
+    int32_t at;
+    DORVPKT pkt;
+};
+
+struct FAKE_LINE {
+    std::deque<uint8_t> rx;
+    BYTES tx;
+    std::vector<SENT> sent;
+    DORVPKT framer{};
+    bool lost = false;
+    SERIAL_SETTINGS settings;
+    int opens = 0;
+    std::function<void(const DORVPKT&)> respond;
+} line;
+
+int32_t fake_now = 0;
+
+class FakeDevice : public SerialDevice {
+  public:
+    FakeDevice() { name_ = "test:line"; }
+    int configure(const SERIAL_SETTINGS& s) override {
+        line.settings = s;
+        return 0;
+    }
+    ssize_t read_some(uint8_t* buf, size_t n) override {
+        if (line.lost) {
+            error_ = "test:line: device lost (unplugged)";
+            return SERIAL_LOST;
+        }
+        size_t k = 0;
+        for (; k < n && !line.rx.empty(); ++k) {
+            buf[k] = line.rx.front();
+            line.rx.pop_front();
+        }
+        return static_cast<ssize_t>(k);
+    }
+    ssize_t write_bytes(const uint8_t* p, size_t n, int) override {
+        for (size_t i = 0; i < n; ++i) {
+            line.tx.push_back(p[i]);
+            dorv_input_proc(line.framer, p[i]);
+            if (line.framer.status == RX_COMPLETE) {
+                line.sent.push_back({fake_now, line.framer});
+                line.framer.status = RX_IDLE;
+                if (line.respond) line.respond(line.sent.back().pkt);
+            }
+        }
+        return static_cast<ssize_t>(n);
+    }
+    int set_break(bool) override { return 0; }
+    int drain() override { return 0; }
+    int purge() override { return 0; }
+    int poll_fd() const override { return -1; }
+    int next_event_ms() const override { return line.rx.empty() ? -1 : 0; }
+};
+
+BYTES framed(const DORVPKT& p) {
+    BYTES out;
+    send_cmd(p, [&out](uint8_t b) {
+        out.push_back(b);
+        return int16_t{0};
+    });
+    return out;
+}
+
+DORVPKT report_0x41(float tow, int16_t week, float utc = 13.0f) {
+    DORVPKT p{};
+    p.code = 0x41;
+    p.len = 10;
+    bPutFloat(&tow, p.buf);
+    bPutShort(&week, p.buf + 4);
+    bPutFloat(&utc, p.buf + 6);
+    return p;
+}
+
+// A 0x5C report of satellite 5, with whatever length its decoder takes.
+DORVPKT report_0x5C() {
+    DORVPKT p{};
+    p.code = 0x5C;
+    p.buf[0] = 5;
+    for (p.len = 1; p.len <= DORV_MAX_DATA; ++p.len) {
+        uint8_t a, b, c, d, e, f, g, h, i;
+        float s, t, el, az;
+        if (rpt_0x5C(p, a, b, c, d, e, s, t, el, az, f, g, h, i) == 0) break;
+    }
+    return p;
+}
+
+void receive(const BYTES& b) {
+    line.rx.insert(line.rx.end(), b.begin(), b.end());
+}
+void receive(const DORVPKT& p) {
+    receive(framed(p));
+}
+void receive(const std::string& s) {
+    line.rx.insert(line.rx.end(), s.begin(), s.end());
+}
+
+int sent_count(uint8_t code) {
+    int n = 0;
+    for (const SENT& s : line.sent)
+        n += s.pkt.code == code;
+    return n;
+}
+
+// The first text line that rpt_packet gives for a report.
+std::string first_text_line(const DORVPKT& p) {
+    char buf[DORV_RPT_BUFSIZE] = {};
+    rpt_packet(p, buf, buf + sizeof buf);
+    std::string s = buf;
+    s.erase(0, s.find_first_not_of('\n'));
+    return s.substr(0, s.find('\n'));
+}
+
+// Line number of the first screen line holding text; 0 if none.
+int screen_line_of(const std::string& text) {
+    for (int y = 1; y <= con_screen_height(); ++y)
+        if (con_line(y).find(text) != std::string::npos) return y;
+    return 0;
+}
+
+int count_on_screen(const std::string& text) {
+    int n = 0;
+    for (int y = 1; y <= con_screen_height(); ++y)
+        n += con_line(y).find(text) != std::string::npos;
+    return n;
+}
+
+struct EXIT {
+    int status;
+};
+struct STOP {};
+
+// Ends the run at this point of the script, leaving the screen as it is.
+void stop_here() {
+    con_script_action([] { throw STOP{}; });
+}
+
+void throw_exit(int status) {
+    throw EXIT{status};
+}
+
+// ---- Fixture ---------------------------------------------------------------------------
+
+class Chat : public ::testing::Test {
+  protected:
+    fs::path dir, old_cwd;
+
+    static void SetUpTestSuite() {
+        serial_register_backend("test:",
+                                [](const std::string&, const SERIAL_SETTINGS& s,
+                                   std::string&) -> std::unique_ptr<SerialDevice> {
+                                    ++line.opens;
+                                    line.settings = s;
+                                    return std::make_unique<FakeDevice>();
+                                });
+        setenv("DORV_COM1", "test:line", 1);
+        setenv("DORV_COM2", "test:line", 1);
+    }
+
+    void SetUp() override {
+        reset();
+        old_cwd = fs::current_path();
+        dir = fs::temp_directory_path() /
+              ("dorvchat_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        fs::current_path(dir);
+    }
+    static void reset() {
+        closeserial();
+        if (dorvstream) std::fclose(dorvstream);
+        line = FAKE_LINE{};
+        fake_now = 100000;
+        chat_platform.now_ms = [] { return fake_now; };
+        // Waiting is time passing: the loop never sleeps for real.
+        chat_platform.wait = [](int timeout, bool) { fake_now += timeout < 0 ? 50 : timeout; };
+        chat_platform.sleep_ms = [](int ms) { fake_now += ms; };
+        chat_platform.exit = throw_exit;
+        con_start_memory(25);
+        chat_console_ready = true;
+        chat_init_state();
+        set_cmd_esc(0);
+    }
+    void TearDown() override {
+        closeserial();
+        if (dorvstream) std::fclose(dorvstream);
+        dorvstream = nullptr;
+        fs::current_path(old_cwd);
+        fs::remove_all(dir);
+    }
+
+    // Opens port 1 the way -c1 does and shows the start-up screen.
+    void start() {
+        char a0[] = "dorvchat", a1[] = "-c1";
+        char* argv[] = {a0, a1};
+        ASSERT_EQ(ParseCommandLine(2, argv), 0);
+        chat_start_screen();
+    }
+    // Runs the program's key loop over the script; it ends at Esc Esc (an
+    // exhausted script reads as Esc).
+    static void run() {
+        try {
+            chat_run();
+        } catch (const STOP&) {
+        }
+    }
+    static void until_drained() {
+        con_script_until(
+            [] { return line.rx.empty() && siobuf_count() == 0 && rpt.status == RX_IDLE; });
+    }
+    static std::string slurp(const std::string& name) {
+        std::ifstream f(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+};
+
+// ---- Command line -------------------------------------------------------------------------
+
+TEST_F(Chat, CommandLineSyntaxErrors) {
+    const std::vector<std::vector<std::string>> bad = {{"dorvchat"},
+                                                       {"dorvchat", "-c3"},
+                                                       {"dorvchat", "-c"},
+                                                       {"dorvchat", "-f"},
+                                                       {"dorvchat", "c1"}};
+    for (const auto& args : bad) {
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv;
+        for (auto& a : copy)
+            argv.push_back(a.data());
+        line.opens = 0;
+        EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data()), 1) << args.back();
+        EXPECT_EQ(line.opens, 0) << "no port touched: " << args.back();
+    }
+    testing::internal::CaptureStdout();
+    print_usage();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\n\n\nSyntax error. Correct Syntax:"
+              "\nDORVCHAT -c<n> -f<filename>"
+              "\nComm Port must be specified by command line argument"
+              "\n-c1 for COM1, -c2 for COM2, -c0 for KOLTAN"
+              "\nBinary output file name optional: -f<filename>"
+              "\nIf no filename specified, output is divided into hourly files.\n");
+}
+
+TEST_F(Chat, CommandLinePortAndRecordingOptions) {
+    char a0[] = "/fake/path/dorvchat", a1[] = "/C2", a2[] = "-f", a3[] = "other";
+    char* argv[] = {a0, a1, a2, a3};
+    EXPECT_EQ(ParseCommandLine(4, argv), 0);
+    EXPECT_EQ(pdef.port, 2);
+    EXPECT_EQ(pdef.baud_code, 7);
+    EXPECT_EQ(pdef.parity_code, 8);
+    EXPECT_EQ(line.settings.baud, 9600);
+    EXPECT_EQ(line.settings.parity, 'O');
+    EXPECT_EQ(dorvfiletype, 2);
+    EXPECT_EQ(dorvstream, nullptr);
+    EXPECT_FALSE(fs::exists("ake/path/dorvchat")); // the program's name is no option
+
+    chat_init_state();
+    char b1[] = "-c1", b2[] = "-frec.dvp";
+    char* argv2[] = {a0, b1, b2};
+    EXPECT_EQ(ParseCommandLine(3, argv2), 0);
+    EXPECT_NE(dorvstream, nullptr);
+    EXPECT_STREQ(dorvfilename, "rec.dvp");
+}
+
+// ---- Keys ---------------------------------------------------------------------------------
+
+TEST_F(Chat, EscThenAnotherKeyContinuesEscEscEnds) {
+    start();
+    EXPECT_NE(screen_line_of("DORVCHAT 1.50 ( for Dalvo SQ ), DORV Receiver Control Interface"), 0);
+    con_script_key(27);
+    con_script_key('V');
+    con_script_key(27);
+    con_script_key(27);
+    con_script_key('V'); // never read
+    run();
+    EXPECT_FALSE(con_script_empty());
+    EXPECT_NE(screen_line_of("Press ESC to exit program; or press any other key to continue"), 0);
+}
+
+TEST_F(Chat, VersionKey) {
+    start();
+    con_script_keys("V");
+    stop_here();
+    run();
+    EXPECT_EQ(con_line(1), "DORVCHAT part number: 61820");
+    EXPECT_EQ(con_line(2), "DORVCHAT version:     1.09  07 Jan 2003");
+}
+
+TEST_F(Chat, RawCommandStringIsSent) {
+    start();
+    con_script_keys("%8e 15\r");
+    run();
+    ASSERT_EQ(sent_count(0x8E), 1);
+    EXPECT_EQ(line.tx, (BYTES{DLE, 0x8E, 0x15, DLE, ETX}));
+
+    line = FAKE_LINE{};
+    con_script_keys("%10 01\r");
+    stop_here();
+    run();
+    EXPECT_TRUE(line.tx.empty());
+    EXPECT_NE(screen_line_of("Packet ID 0x10 cannot be sent."), 0);
+}
+
+TEST_F(Chat, AlmanacTransfersReportFailure) {
+    start();
+    con_script_keys("@y");
+    con_script_action([] { EXPECT_NE(screen_line_of("Loading aborted"), 0); });
+    con_script_keys("!y");
+    con_script_action([] { EXPECT_NE(screen_line_of("Storage aborted"), 0); });
+    con_script_keys("!n");
+    con_script_action([] { EXPECT_EQ(screen_line_of("Storage aborted"), 0); });
+    run();
+}
+
+TEST_F(Chat, TabChangesThePcPort) {
+    start();
+    const int opens = line.opens;
+    con_script_keys("\tyy"); // change, 4800 8-none-1
+    run();
+    EXPECT_EQ(pdef.baud_code, 6);
+    EXPECT_EQ(line.settings.baud, 4800);
+    EXPECT_EQ(line.settings.parity, 'N');
+    EXPECT_GE(line.opens, opens);
+    EXPECT_EQ(serial_port_hold, 0);
+}
+
+TEST_F(Chat, PendingPcPortChangeFollowsTheCommand) {
+    start();
+    change_PC_serial_settings(8, 3, 24, 1);
+    const int32_t before = fake_now;
+    con_script_keys("x");
+    stop_here();
+    run();
+    EXPECT_GE(fake_now - before, 1000);
+    EXPECT_EQ(pc_change_com, 0);
+    EXPECT_EQ(line.settings.baud, 19200);
+    EXPECT_EQ(line.settings.parity, 'E');
+    EXPECT_EQ(line.settings.stop_bits, 2);
+    EXPECT_NE(screen_line_of("Keystroke Unknown"), 0);
+}
+
+// ---- Reports and text ------------------------------------------------------------------------
+
+TEST_F(Chat, ReplyGoesToTheCommandWindowOtherReportsToTheReportWindow) {
+    start();
+    const DORVPKT r = report_0x41(3600.5f, 1190);
+    const std::string text = first_text_line(r);
+    ASSERT_FALSE(text.empty());
+    new_cmd_window();
+    switch_window(0);
+    reply[0x41] = 1;
+    receive(r);
+    until_drained();
+    con_script_action([] { receive(report_0x41(3600.5f, 1190)); });
+    until_drained();
+    stop_here();
+    run();
+    EXPECT_EQ(reply[0x41], 0);
+    // The reply lands just under the banner; the second one below the
+    // command window, in the report window.
+    EXPECT_EQ(screen_line_of(text), 2);
+    EXPECT_EQ(count_on_screen(text), 2);
+}
+
+TEST_F(Chat, SuperpacketRepliesAreNumbered256PlusSubcode) {
+    start();
+    DORVPKT p{};
+    p.code = 0x8F;
+    p.len = 1;
+    p.buf[0] = 0x20;
+    EXPECT_EQ(dorv_report_number(p), 0x120);
+    new_cmd_window();
+    switch_window(0);
+    reply[0x120] = 1;
+    receive(p);
+    until_drained();
+    run();
+    EXPECT_EQ(reply[0x120], 0);
+}
+
+TEST_F(Chat, TextBetweenPacketsIsEchoedLineBySentence) {
+    start();
+    const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+    const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
+    receive(gga + "\r\n" + rmc + "\r\n");
+    receive(std::string(100, 'x') + "\x01\r\n");
+    until_drained();
+    stop_here();
+    run();
+    const int y1 = screen_line_of(gga), y2 = screen_line_of(rmc);
+    ASSERT_NE(y1, 0);
+    ASSERT_GT(y2, y1);
+    EXPECT_EQ(con_line(y1), gga);
+    EXPECT_EQ(con_line(y2), rmc);
+    const int yx = screen_line_of(std::string(75, 'x'));
+    ASSERT_NE(yx, 0);
+    EXPECT_EQ(con_line(yx), std::string(75, 'x'));
+    EXPECT_EQ(con_line(yx + 1), std::string(25, 'x') + "A");
+}
+
+TEST_F(Chat, BadReportDoesNotBlockTheNext) {
+    start();
+    DORVPKT bad = report_0x41(1.0f, 1);
+    bad.len = 3;
+    receive(bad);
+    receive(report_0x41(7.0f, 1));
+    until_drained();
+    stop_here();
+    run();
+    EXPECT_NE(screen_line_of(first_text_line(report_0x41(7.0f, 1))), 0);
+}
+
+// ---- Periodic request ------------------------------------------------------------------------
+
+TEST_F(Chat, RepeatedTimeRequestEveryTwoSecondsUntilAKey) {
+    start();
+    line.respond = [](const DORVPKT& p) {
+        if (p.code == 0x21) receive(report_0x41(100.0f, 1190));
+    };
+    const std::string text = first_text_line(report_0x41(100.0f, 1190));
+    repeat_report_code = 0x41; // as the repeat menu leaves it
+    con_script_until([] { return sent_count(0x21) >= 3; });
+    until_drained();
+    con_script_key('x');
+    con_script_action([] { fake_now += 10000; });
+    con_script_until([] { return false; }, 20);
+    run();
+    ASSERT_EQ(sent_count(0x21), 3);
+    EXPECT_EQ(line.sent[1].at - line.sent[0].at, 2000);
+    EXPECT_EQ(line.sent[2].at - line.sent[1].at, 2000);
+    EXPECT_EQ(repeat_report_code, 0);
+}
+
+TEST_F(Chat, RepeatedReplyStartsAFreshCommandWindowWithItsHeading) {
+    start();
+    line.respond = [](const DORVPKT& p) {
+        if (p.code == 0x3C) receive(report_0x5C());
+    };
+    repeat_report_code = 0x5C;
+    con_script_until([] { return sent_count(0x3C) >= 2; });
+    until_drained();
+    stop_here();
+    run();
+    EXPECT_EQ(con_line(1),
+              "       DORVCHAT 1.50(7.82)    Use <Esc> to Exit; Use '?' for Help Screen");
+    EXPECT_EQ(con_line(2), "Tracking Info");
+    EXPECT_EQ(count_on_screen("Tracking Info"), 1);
+    ASSERT_EQ(line.sent.size(), 2u);
+    EXPECT_EQ(line.sent[0].pkt.len, 1);
+    EXPECT_EQ(line.sent[0].pkt.buf[0], 0);
+}
+
+// ---- Recording ---------------------------------------------------------------------------------
+
+TEST_F(Chat, HourlyFilesFollowTheTimeReports) {
+    dorvfiletype = 2;
+    start();
+    const BYTES r1 = framed(report_0x41(7300.0f, 1190));
+    const BYTES r2 = framed(report_0x41(7400.0f, 1190));
+    const BYTES r3 = framed(report_0x41(10900.0f, 1190));
+    receive(r1);
+    until_drained();
+    con_script_action([&] { EXPECT_TRUE(fs::exists("T190-002.DVP")); });
+    con_script_action([&] { receive(r2); });
+    until_drained();
+    con_script_action([&] { receive(r3); });
+    until_drained();
+    con_script_action([] { receive(std::string("after")); });
+    until_drained();
+    stop_here();
+    run();
+    std::fclose(dorvstream);
+    dorvstream = nullptr;
+    BYTES both = r2;
+    both.insert(both.end(), r3.begin(), r3.end());
+    EXPECT_EQ(slurp("T190-002.DVP"), std::string(both.begin(), both.end()));
+    EXPECT_EQ(slurp("T190-003.DVP"), "after");
+    EXPECT_NE(screen_line_of("Opened 'T190-003.DVP'"), 0);
+}
+
+TEST_F(Chat, WeekZeroTimeZeroAndNoTimeYet) {
+    dorvfiletype = 2;
+    start();
+    receive(report_0x41(-1.0f, 0)); // the receiver has no time yet
+    until_drained();
+    con_script_action([] { EXPECT_EQ(dorvstream, nullptr); });
+    con_script_action([] { receive(report_0x41(0.0f, 0)); });
+    until_drained();
+    run();
+    EXPECT_TRUE(fs::exists("T000-000.DVP"));
+}
+
+TEST_F(Chat, CtrlGStartsHourlyRecordingWithATimeRequest) {
+    start();
+    line.respond = [](const DORVPKT& p) {
+        if (p.code == 0x21) receive(report_0x41(3700.0f, 2001));
+    };
+    con_script_key(7);
+    until_drained();
+    run();
+    EXPECT_EQ(dorvfiletype, 2);
+    EXPECT_EQ(sent_count(0x21), 1);
+    EXPECT_TRUE(fs::exists("T001-001.DVP"));
+}
+
+TEST_F(Chat, CtrlFOpensAndClosesTheStorageFile) {
+    start();
+    con_script_keys("\x06rec.dvp\r");
+    con_script_action([] { receive(std::string("\x10\x10 raw")); });
+    until_drained();
+    con_script_keys("\x06y");
+    run();
+    EXPECT_EQ(dorvstream, nullptr);
+    EXPECT_EQ(slurp("rec.dvp"), std::string("\x10\x10 raw"));
+}
+
+TEST_F(Chat, RecordingIsFlushedWithinASecond) {
+    start();
+    dorvstream = std::fopen("live.dvp", "wb");
+    receive(std::string("abc"));
+    until_drained();
+    con_script_action([] { fake_now += 1000; });
+    con_script_until([] { return false; }, 3);
+    con_script_action([] { EXPECT_EQ(fs::file_size("live.dvp"), 3u); });
+    run();
+}
+
+TEST_F(Chat, DiskFullIsShownOnceAndRecordingStops) {
+    start();
+    std::snprintf(dorvfilename, sizeof dorvfilename, "/dev/full");
+    dorvstream = std::fopen("/dev/full", "wb");
+    ASSERT_NE(dorvstream, nullptr);
+    receive(std::string(10000, 'z'));
+    receive(report_0x41(5.0f, 1));
+    until_drained();
+    stop_here();
+    run();
+    EXPECT_EQ(dorvstream, nullptr);
+    EXPECT_EQ(count_on_screen("Recording stopped: cannot write '/dev/full'"), 1);
+    EXPECT_NE(screen_line_of(first_text_line(report_0x41(5.0f, 1))), 0); // the program goes on
+}
+
+TEST_F(Chat, LostDeviceIsShownOnce) {
+    start();
+    receive(std::string("x"));
+    until_drained();
+    con_script_action([] { line.lost = true; });
+    con_script_until([] { return false; }, 50);
+    stop_here();
+    run();
+    EXPECT_EQ(count_on_screen("test:line: device lost (unplugged)"), 1);
+}
+
+// ---- Exits --------------------------------------------------------------------------------------
+
+TEST_F(Chat, CtrlCAndSignalsCloseEverythingWithTheSignalNumber) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        reset();
+        start();
+        dorvstream = std::fopen("sig.dvp", "wb");
+        receive(std::string("kept bytes"));
+        until_drained();
+        if (sig == SIGINT) {
+            con_script_key(3); // ^C arrives as a key in raw mode
+        } else {
+            chat_install_signals();
+            con_script_action([sig] { std::raise(sig); });
+            con_script_until([] { return false; }, 5);
+        }
+        int status = -1;
+        try {
+            run();
+        } catch (const EXIT& e) {
+            status = e.status;
+        }
+        EXPECT_EQ(status, sig);
+        EXPECT_EQ(dorvstream, nullptr);
+        EXPECT_EQ(slurp("sig.dvp"), "kept bytes");
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+}
+
+} // namespace
