@@ -31,6 +31,8 @@ void append_packet(Bytes& s, const Pkt& p) {
 }
 
 void append_text(Bytes& s, const char* t) {
+    for (; *t; ++t) s.push_back(static_cast<uint8_t>(*t));
+}
     s.insert(s.end(), t, t + std::strlen(t));
 }
 
@@ -313,7 +315,9 @@ TEST(DorvDecode, EcefToLlaRoundTripsToAMillimetre) {
         lla_to_ecef(c.lat * M_PI / 180, c.lon * M_PI / 180, c.alt, x, y, z);
         const LLA_POS p = ecef_to_lla(x, y, z);
         EXPECT_NEAR(p.lat * 180 / M_PI, c.lat, 1e-8) << c.lat;
-        if (std::fabs(c.lat) < 90) EXPECT_NEAR(p.lon * 180 / M_PI, c.lon, 1e-8) << c.lon;
+        if (std::fabs(c.lat) < 90) {
+            EXPECT_NEAR(p.lon * 180 / M_PI, c.lon, 1e-8) << c.lon;
+        }
         EXPECT_NEAR(p.alt, c.alt, 1e-3) << c.alt;
     }
 }
