@@ -1,6 +1,16 @@
-# Keystroke commands and the almanac transfer (stand-ins for now).
+# Keystroke tables, menus and command dialogues, and the almanac transfer.
 add_library(dorv_cmd STATIC ${CMAKE_CURRENT_LIST_DIR}/dorv_cmd.cpp
+                            ${CMAKE_CURRENT_LIST_DIR}/dorv_cfg.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/dorv_alm.cpp)
 target_include_directories(dorv_cmd PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # dorvchat holds the shared reply counters; the two libraries refer to each other.
 target_link_libraries(dorv_cmd PUBLIC dorv_utl dorv_protocol dorv_chat)
+
+if(BUILD_TESTING)
+  foreach(t dorv_cmd dorv_cfg)
+    if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/tests/${t}_test.cpp)
+      add_dorv_test(console_${t}_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/${t}_test.cpp
+                    LIBS dorv_cmd dorv_chat)
+    endif()
+  endforeach()
+endif()

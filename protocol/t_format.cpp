@@ -359,8 +359,15 @@ void cmd_0x8E19(DORVPKT& cmd, uint8_t UTM_enabled) {
     super(cmd, 0x19).u8(0).u8(UTM_enabled ? 'E' : 'D');
 }
 
+void cmd_0x8E19q(DORVPKT& cmd) {
+    super(cmd, 0x19);
+}
+
 void cmd_0x8E20(DORVPKT& cmd, uint8_t enable) {
     super(cmd, 0x20).u8(enable);
+}
+void cmd_0x8E20q(DORVPKT& cmd) {
+    super(cmd, 0x20);
 }
 short cmd_0x8E20_parse(const DORVPKT& cmd, uint8_t& enable) {
     if (cmd.len != 2) return 1;

@@ -209,11 +209,15 @@ void cmd_0x8E15s(DORVPKT& cmd, int16_t datum_idx);
 void cmd_0x8E15s(DORVPKT& cmd, int16_t datum_idx, const double (&datum_coeffs)[5]);
 
 // 0x8E-19 UTM output on/off, in the 0x8F-19 layout ('E' or 'D' at byte 2).
+// The query is the subcode alone.
 void cmd_0x8E19(DORVPKT& cmd, uint8_t UTM_enabled);
+void cmd_0x8E19q(DORVPKT& cmd);
 
 // 0x8E-20 position/velocity superpacket output: 1 = on, 0 = off. The
 // receiver answers with a 0x8F-20 report.
 void cmd_0x8E20(DORVPKT& cmd, uint8_t enable);
+// The subcode alone asks for one 0x8F-20 report, leaving the output as it is.
+void cmd_0x8E20q(DORVPKT& cmd);
 short cmd_0x8E20_parse(const DORVPKT& cmd, uint8_t& enable);
 
 // 0x8E-26 save the settings to non-volatile memory.
