@@ -1,7 +1,10 @@
-// Almanac and system data transfer between the receiver and GPSALM.DAT.
+// DORVCHAT's almanac and system data transfer: "!" and "@" between the
+// receiver on the open port and GPSALM.DAT in the current directory.
 #pragma once
 
-// Receiver to GPSALM.DAT. 0 on success, non-zero on failure (already shown).
+#include "alm_transfer.h"
+
+// DORVCHAT's "!" and "@": GPSALM.DAT in the current directory over the open
+// port. 0 on success; on failure the reason has been shown.
 short download_almanac();
-// GPSALM.DAT to the receiver. 0 on success, non-zero on failure.
 short upload_almanac();

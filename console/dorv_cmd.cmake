@@ -1,10 +1,11 @@
 # Keystroke tables, menus and command dialogues, and the almanac transfer.
 add_library(dorv_cmd STATIC ${CMAKE_CURRENT_LIST_DIR}/dorv_cmd.cpp
-                            ${CMAKE_CURRENT_LIST_DIR}/dorv_cfg.cpp
-                            ${CMAKE_CURRENT_LIST_DIR}/dorv_alm.cpp)
+                            ${CMAKE_CURRENT_LIST_DIR}/dorv_cfg.cpp)
 target_include_directories(dorv_cmd PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # dorvchat holds the shared reply counters; the two libraries refer to each other.
 target_link_libraries(dorv_cmd PUBLIC dorv_utl dorv_protocol dorv_chat)
+# The almanac transfer keeps its targets in dorv_alm.cmake.
+target_link_libraries(dorv_cmd PUBLIC dorv_alm)
 
 if(BUILD_TESTING)
   foreach(t dorv_cmd dorv_cfg)
