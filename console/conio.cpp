@@ -229,11 +229,25 @@ int con_screen_height() {
 
 void con_flush() {
     if (backend) backend->present(con_scr);
+    std::fill(con_scr.dirty.begin(), con_scr.dirty.end(), 0);
+    con_scr.shown_x = con_scr.left + con_scr.x - 1;
+    con_scr.shown_y = con_scr.top + con_scr.y - 1;
+}
+
+bool con_output_pending() {
+    if (con_scr.shown_x != con_scr.left + con_scr.x - 1 ||
+        con_scr.shown_y != con_scr.top + con_scr.y - 1)
+        return true;
+    return std::any_of(con_scr.dirty.begin(), con_scr.dirty.end(),
+                       [](uint8_t d) { return d != 0; });
+}
+
+void con_input_hint(bool readable) {
+    if (backend) backend->input_hint(readable);
 }
 
 bool con_kbhit() {
     if (!backend) con_start_memory();
-    con_flush();
     return backend->key_ready();
 }
 

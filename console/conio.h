@@ -48,12 +48,17 @@ void con_lowvideo();
 int con_screen_height();
 // Shows what changed. Called before every wait for input.
 void con_flush();
+// True while the model holds changes not yet shown.
+bool con_output_pending();
 
 // ---- Keyboard ----------------------------------------------------------------
 bool con_kbhit();
 int con_getch(); // waits for a key; no echo
 // Descriptor that poll() reports readable when a key may be waiting; -1 none.
 int con_input_fd();
+// The loop's wait tells whether that descriptor was readable, so that
+// con_kbhit need not ask the terminal on every pass.
+void con_input_hint(bool readable);
 // Called after the screen changed size (the model has been resized).
 void con_set_resize_hook(std::function<void()> hook);
 

@@ -1,9 +1,12 @@
 // ncurses backend: paints the screen model and reads keys in raw mode, so
 // that ^C, ^Z, ^S, ^Q, Tab and Enter arrive as plain key codes.
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
+#include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -23,6 +26,13 @@ class CursesBackend : public ConBackend {
     bool colours = false;
     bool stopped = false;
     int pending = -1;
+    std::vector<CON_CELL> shown; // what the terminal has, cell by cell
+    // Asking the terminal costs system calls, so it is asked when the loop's
+    // poll saw input, right after a key (more may be buffered), or at least
+    // every KEY_CHECK_MS while the loop is busy.
+    bool hint = true;
+    std::chrono::steady_clock::time_point last_check{};
+    static constexpr auto KEY_CHECK_MS = std::chrono::milliseconds(10);
 
     ~CursesBackend() override { stop(); }
     bool is_curses() const override { return true; }
@@ -50,11 +60,18 @@ class CursesBackend : public ConBackend {
 
     void present(CON_SCREEN& s) override {
         if (stopped) return;
+        if (shown.size() != s.cells.size()) {
+            shown.assign(s.cells.size(), CON_CELL{0, 0});
+            std::fill(s.dirty.begin(), s.dirty.end(), 1);
+        }
         for (int y = 0; y < s.height && y < LINES; ++y) {
             if (!s.dirty[y]) continue;
             s.dirty[y] = 0;
             for (int x = 0; x < CON_WIDTH && x < COLS; ++x) {
                 const CON_CELL c = s.cells[y * CON_WIDTH + x];
+                CON_CELL& old = shown[y * CON_WIDTH + x];
+                if (old.ch == c.ch && old.attr == c.attr) continue;
+                old = c;
                 short pair;
                 const attr_t a = attr_of(c.attr, pair);
                 // Bytes that are not printable ASCII show as Latin-1 where it
@@ -81,6 +98,7 @@ class CursesBackend : public ConBackend {
             if (r == KEY_CODE_YES) {
                 if (wc == KEY_RESIZE) {
                     con_model_resize(LINES);
+                    shown.clear();
                     clearok(curscr, TRUE);
                     continue;
                 }
@@ -94,10 +112,21 @@ class CursesBackend : public ConBackend {
         }
     }
 
+    void input_hint(bool readable) override { hint = hint || readable; }
+
     bool key_ready() override {
         if (stopped) return false;
-        if (pending < 0) pending = fetch();
-        return pending >= 0;
+        if (pending >= 0) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (!hint) {
+            if (now - last_check < KEY_CHECK_MS) return false;
+            last_check = now;
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            if (poll(&p, 1, 0) <= 0) return false;
+        }
+        pending = fetch();
+        hint = pending >= 0;
+        return hint;
     }
 
     int read_key() override {
@@ -109,6 +138,7 @@ class CursesBackend : public ConBackend {
         }
         const int k = pending;
         pending = -1;
+        hint = true;
         return k;
     }
 
@@ -142,6 +172,7 @@ int con_start_curses(std::string& error) {
     nonl();
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
+    typeahead(-1); // the loop itself decides when to look at the keyboard
     b->setup_colours();
     con_set_backend(std::move(b));
     con_reset_model(LINES);

@@ -18,6 +18,7 @@ struct CON_SCREEN {
     int x = 1, y = 1;                               // cursor, window-relative
     uint8_t attr = 0x07;
     uint8_t normattr = 0x07;
+    int shown_x = 0, shown_y = 0; // cursor (screen) as last presented
 };
 
 class ConBackend {
@@ -29,6 +30,7 @@ class ConBackend {
     virtual int input_fd() const { return -1; }
     virtual void stop() {}
     virtual bool is_curses() const { return false; }
+    virtual void input_hint(bool) {}
 };
 
 extern CON_SCREEN con_scr;

@@ -63,9 +63,14 @@ void poll_wait(int timeout_ms, bool watch_port) {
     if (key_fd >= 0) fds[n++] = pollfd{key_fd, POLLIN, 0};
     const int sig_at = n;
     if (sig_pipe[0] >= 0) fds[n++] = pollfd{sig_pipe[0], POLLIN, 0};
-    if (poll(fds, n, timeout_ms) <= 0) return;
-    if (key_fd >= 0 && (fds[key_at].revents & (POLLHUP | POLLERR | POLLNVAL)))
-        pending_signal = SIGHUP; // the terminal is gone
+    const int r = poll(fds, n, timeout_ms);
+    if (r < 0) con_input_hint(true); // a signal: perhaps a resize, which comes as input
+    if (r <= 0) return;
+    if (key_fd >= 0) {
+        if (fds[key_at].revents & POLLIN) con_input_hint(true);
+        if (fds[key_at].revents & (POLLHUP | POLLERR | POLLNVAL))
+            pending_signal = SIGHUP; // the terminal is gone
+    }
     if (sig_pipe[0] >= 0 && (fds[sig_at].revents & POLLIN)) {
         char drain[16];
         while (read(sig_pipe[0], drain, sizeof drain) > 0) {
@@ -174,6 +179,11 @@ void ensure_console() {
     switch_window(1);
 }
 
+// Text reaches the terminal at most this often, and never later than this
+// after it was written.
+constexpr int32_t SCREEN_MS = 8;
+int32_t last_present = 0;
+
 // Nothing more to read: report a lost device, then wait until the port, a
 // key, a signal, the next periodic request or the next flush is due.
 void idle_wait() {
@@ -190,7 +200,14 @@ void idle_wait() {
     }
     if (dorvstream && unflushed)
         at_most(std::max<int32_t>(0, RECORD_FLUSH_MS - (now - last_flush)));
-    con_flush();
+    if (con_output_pending()) {
+        if (now - last_present >= SCREEN_MS) {
+            con_flush();
+            last_present = now;
+        } else {
+            at_most(SCREEN_MS - (now - last_present));
+        }
+    }
     chat_platform.wait(timeout, !serial_port_hold);
 }
 
@@ -266,7 +283,6 @@ int16_t ParseCommandLine(int argc, char** argv) {
 
 int read_rpts_wait_for_kbhit() {
     const short win = which_window();
-    int32_t last_show = chat_platform.now_ms();
     for (;;) {
         if (pending_signal) ctrlchandler(pending_signal);
         if (con_kbhit()) break;
@@ -285,11 +301,10 @@ int read_rpts_wait_for_kbhit() {
         flush_recording(false);
         if (b < 0) {
             idle_wait();
-            last_show = chat_platform.now_ms();
-        } else if (chat_platform.now_ms() - last_show >= 10) {
+        } else if (chat_platform.now_ms() - last_present >= SCREEN_MS) {
             // A stream that never pauses still reaches the screen.
             con_flush();
-            last_show = chat_platform.now_ms();
+            last_present = chat_platform.now_ms();
         }
     }
     repeat_report_code = 0;
