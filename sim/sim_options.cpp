@@ -1,6 +1,7 @@
 #include "sim_options.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -122,6 +123,13 @@ bool sim_parse_options(const std::string& text, SIM_OPTIONS& opt, std::string& e
         }
     }
     return true;
+}
+
+double sim_start_time(const SIM_OPTIONS& opt) {
+    if (opt.start_set) return opt.start;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::floor(sim_gps_from_unix(
+        static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(now).count())));
 }
 
 const char* sim_options_help() {

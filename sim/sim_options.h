@@ -37,5 +37,9 @@ struct SIM_OPTIONS {
 // partly changed.
 bool sim_parse_options(const std::string& text, SIM_OPTIONS& opt, std::string& error);
 
+// GPS time the simulation starts at: the start option, else the host clock
+// cut to a whole second.
+double sim_start_time(const SIM_OPTIONS& opt);
+
 // The option keys with one line of help each, for --help texts.
 const char* sim_options_help();
