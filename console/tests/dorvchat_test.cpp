@@ -329,15 +329,39 @@ TEST_F(Chat, RawCommandStringIsSent) {
     EXPECT_NE(screen_line_of("Packet ID 0x10 cannot be sent."), 0);
 }
 
-TEST_F(Chat, AlmanacTransfersReportFailure) {
+TEST_F(Chat, AlmanacTransfersAskFirstAndReportFailure) {
     start();
+    con_script_keys("!n@n");
+    con_script_action([] { EXPECT_TRUE(line.tx.empty()); });
+    // No GPSALM.DAT to upload; a receiver that never answers the download.
     con_script_keys("@y");
+    con_script_until([] { return screen_line_of("Loading aborted") != 0; }, 20000);
     con_script_action([] { EXPECT_NE(screen_line_of("Loading aborted"), 0); });
     con_script_keys("!y");
+    con_script_until([] { return screen_line_of("Storage aborted") != 0; }, 20000);
     con_script_action([] { EXPECT_NE(screen_line_of("Storage aborted"), 0); });
-    con_script_keys("!n");
-    con_script_action([] { EXPECT_EQ(screen_line_of("Storage aborted"), 0); });
     run();
+}
+
+TEST_F(Chat, RepeatMenuAndHelpMenuChooseKeys) {
+    start();
+    con_script_keys("\x17=");
+    con_script_action([] {
+        EXPECT_EQ(repeat_report_code, 0x120);
+        ASSERT_EQ(sent_count(0x35), 1);
+        const DORVPKT& p = line.sent.back().pkt;
+        EXPECT_EQ(p.len, 4);
+        EXPECT_EQ((BYTES{p.buf, p.buf + 4}), (BYTES{0x20, 0, 0, 0}));
+    });
+    con_script_keys("\x17t");
+    con_script_action([] {
+        EXPECT_EQ(repeat_report_code, 0x41);
+        EXPECT_EQ(sent_count(0x35), 1);
+    });
+    con_script_keys("?V");
+    stop_here();
+    run();
+    EXPECT_NE(screen_line_of("DORVCHAT version:     1.09  07 Jan 2003"), 0);
 }
 
 TEST_F(Chat, TabChangesThePcPort) {
