@@ -15,7 +15,7 @@
 struct ALM_LINK {
     std::function<void(const DORVPKT&)> send;
     // The next complete report, waiting at most wait_ms; false when none came
-    // in that time, and as soon as a key is waiting.
+    // in that time, and early when the user may have asked to stop.
     std::function<bool(DORVPKT& out, int32_t wait_ms)> next_report;
     std::function<int32_t()> now_ms;
     // True once the user asked to stop (DORVCHAT: Esc).

@@ -14,9 +14,10 @@ target_link_libraries(dorv_alm PUBLIC dorv_gpsalm dorv_utl dorv_protocol dorv_ch
 if(BUILD_TESTING)
   add_dorv_test(console_gpsalm_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/gpsalm_test.cpp
                 LIBS dorv_gpsalm)
-  # The transfer against a fake line and the in-process simulated receiver.
+  # The transfer against a fake line and the simulated receiver, and through
+  # DORVCHAT's keys on the in-memory screen.
   if(TARGET dorv_sim AND EXISTS ${PROJECT_SOURCE_DIR}/sim/sim_receiver.h)
     add_dorv_test(console_dorv_alm_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/dorv_alm_test.cpp
-                  LIBS dorv_gpsalm dorv_sim)
+                  LIBS dorv_alm dorv_chat dorv_sim)
   endif()
 endif()

@@ -10,8 +10,6 @@
 #include "t_parser.h"
 #include "t_serial.h"
 
-// ---- DORVCHAT binding ------------------------------------------------------------
-
 namespace {
 
 // Set after a result line, so the next output starts a line of its own while

@@ -1,4 +1,4 @@
-#include "alm_transfer.h"
+#include "dorv_alm.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "dorv_serial.h"
+#include "dorv_utl.h"
+#include "dorvchat.h"
 #include "sim_receiver.h"
 #include "sim_reports.h"
 #include "t_format.h"
+#include "t_parser.h"
 
 namespace fs = std::filesystem;
 
@@ -349,4 +353,162 @@ TEST(AlmTransfer, EscStopsAnUploadAndSaysHowFarItGot) {
     ASSERT_EQ(rx.lines.size(), 1u);
     EXPECT_NE(rx.lines[0].find("Upload stopped at Almanac SV03 (2 of "), std::string::npos)
         << rx.lines[0];
+}
+
+// ---- DORVCHAT's "!" and "@" ------------------------------------------------------
+
+namespace {
+
+// The port device of these tests: the simulated receiver answers each framed
+// command at once, or nobody answers when silent.
+struct SIM_PORT_STATE {
+    SIM_RECEIVER sim;
+    bool silent = false;
+    DORVPKT framing{};
+    std::deque<uint8_t> incoming;
+    int commands = 0;
+};
+SIM_PORT_STATE port_state;
+
+class SimPortDevice : public SerialDevice {
+  public:
+    SimPortDevice() { name_ = "almsim"; }
+    int configure(const SERIAL_SETTINGS&) override { return 0; }
+    ssize_t read_some(uint8_t* buf, size_t n) override {
+        size_t k = 0;
+        for (; k < n && !port_state.incoming.empty(); ++k) {
+            buf[k] = port_state.incoming.front();
+            port_state.incoming.pop_front();
+        }
+        return static_cast<ssize_t>(k);
+    }
+    ssize_t write_bytes(const uint8_t* p, size_t n, int) override {
+        for (size_t i = 0; i < n; ++i) {
+            dorv_input_proc(port_state.framing, p[i]);
+            if (port_state.framing.status != RX_COMPLETE) continue;
+            port_state.framing.status = RX_IDLE;
+            ++port_state.commands;
+            if (port_state.silent) continue;
+            std::vector<SIM_EMIT> out;
+            sim_command(port_state.sim, port_state.framing, port_state.sim.start, out);
+            for (const SIM_EMIT& e : out)
+                send_cmd(e.pkt, [](uint8_t b) {
+                    port_state.incoming.push_back(b);
+                    return int16_t{0};
+                });
+        }
+        return static_cast<ssize_t>(n);
+    }
+    int set_break(bool) override { return 0; }
+    int drain() override { return 0; }
+    int purge() override { return 0; }
+    int poll_fd() const override { return -1; }
+    int next_event_ms() const override { return port_state.incoming.empty() ? -1 : 0; }
+};
+
+int32_t fake_now = 0;
+
+class ChatAlm : public ::testing::Test {
+  protected:
+    TempDir tmp;
+    fs::path old_cwd;
+
+    void SetUp() override {
+        static bool registered = false;
+        if (!registered) {
+            serial_register_backend("almsim",
+                                    [](const std::string&, const SERIAL_SETTINGS&,
+                                       std::string&) -> std::unique_ptr<SerialDevice> {
+                                        return std::make_unique<SimPortDevice>();
+                                    });
+            registered = true;
+        }
+        port_state = SIM_PORT_STATE{};
+        SIM_OPTIONS opt;
+        std::string error;
+        ASSERT_TRUE(sim_receiver_init(port_state.sim, opt, WEEK_2300, error)) << error;
+        old_cwd = fs::current_path();
+        fs::current_path(tmp.dir);
+        setenv("DORV_COM1", "almsim", 1);
+        con_start_memory(25);
+        chat_init_state();
+        chat_console_ready = true;
+        fake_now = 0;
+        chat_platform.now_ms = [] { return fake_now; };
+        chat_platform.wait = [](int timeout, bool) { fake_now += timeout < 0 ? 50 : timeout; };
+        chat_platform.sleep_ms = [](int ms) { fake_now += ms; };
+        pdef = PORT_DEF{1, 7, 3, 0, 8};
+        initsio(pdef);
+        set_key_reader(read_rpts_wait_for_kbhit);
+        initialize_screen();
+        set_cmd_esc(0);
+    }
+    void TearDown() override {
+        closeserial();
+        set_key_reader(nullptr);
+        fs::current_path(old_cwd);
+    }
+    static bool screen_has(const std::string& s) {
+        return con_screen_text().find(s) != std::string::npos;
+    }
+    // Presses key, answers its question with Y, and holds every further key
+    // back until press_esc() holds; then Esc.
+    static void confirm(int key, std::function<bool()> press_esc) {
+        con_script_key('Y');
+        con_script_until(std::move(press_esc), 1000000);
+        do_command(key);
+    }
+};
+
+} // namespace
+
+TEST_F(ChatAlm, DownloadThenUploadOverThePort) {
+    confirm('!', [] { return false; });
+    ASSERT_TRUE(fs::exists(GPSALM_FILENAME)) << con_screen_text();
+    EXPECT_TRUE(screen_has("Stored in GPSALM.DAT: ")) << con_screen_text();
+    EXPECT_TRUE(screen_has("Not in the receiver: almanac of SV")) << con_screen_text();
+    EXPECT_FALSE(screen_has("Storage aborted"));
+    EXPECT_EQ(port_state.commands, 35);
+
+    const size_t blocks = [] {
+        GPSALM_FILE f;
+        std::string error;
+        EXPECT_EQ(gpsalm_read(GPSALM_FILENAME, f, error), 0) << error;
+        return f.blocks.size();
+    }();
+    new_cmd_window();
+    confirm('@', [] { return false; });
+    EXPECT_EQ(port_state.sim.uploads.size(), blocks);
+    EXPECT_TRUE(screen_has("Loaded from GPSALM.DAT: ")) << con_screen_text();
+    EXPECT_FALSE(screen_has("Loading aborted"));
+}
+
+TEST_F(ChatAlm, FailuresEndWithTheirLineAndTheAbortWord) {
+    // No file: refused before anything is sent.
+    confirm('@', [] { return false; });
+    EXPECT_EQ(port_state.commands, 0);
+    EXPECT_TRUE(screen_has("Cannot open GPSALM.DAT: No such file or directory"))
+        << con_screen_text();
+    EXPECT_TRUE(screen_has("Loading aborted"));
+
+    // A receiver that never answers: the time-out, on the fake clock.
+    port_state.silent = true;
+    new_cmd_window();
+    confirm('!', [] { return false; });
+    EXPECT_EQ(port_state.commands, 3);
+    EXPECT_TRUE(screen_has("No answer from the receiver for Almanac SV01 after 3 tries"))
+        << con_screen_text();
+    EXPECT_TRUE(screen_has("Storage aborted"));
+    EXPECT_FALSE(fs::exists(GPSALM_FILENAME));
+
+    // Esc part way.
+    port_state.silent = false;
+    port_state.commands = 0;
+    new_cmd_window();
+    confirm('!', [] { return port_state.commands >= 12; });
+    EXPECT_EQ(port_state.commands, 12);
+    EXPECT_TRUE(screen_has("Download stopped at Almanac SV12; GPSALM.DAT not changed"))
+        << con_screen_text();
+    EXPECT_TRUE(screen_has("Storage aborted"));
+    EXPECT_FALSE(fs::exists(GPSALM_FILENAME));
 }
