@@ -33,8 +33,6 @@ void append_packet(Bytes& s, const Pkt& p) {
 void append_text(Bytes& s, const char* t) {
     for (; *t; ++t) s.push_back(static_cast<uint8_t>(*t));
 }
-    s.insert(s.end(), t, t + std::strlen(t));
-}
 
 Bytes f32(float v) {
     Bytes b(4);
