@@ -228,10 +228,9 @@ void set_BEXA_cfg(DORVPKT& cmd) {
         con_puts("Enter at most 4 characters");
         show_crlf();
     }
-    if (!confirm("BEXA flags 0x%02X, offset %u s, AL/CP/ID/LN/PV/ST/TM/VR %u/%u/%u/%u/%u/%u/%u/%u, "
-                 "ID '%s'",
-                 fl, toh, period[0], period[1], period[2], period[3], period[4], period[5],
-                 period[6], period[7], id))
+    if (!confirm("Flags 0x%02X, offset %u s, ID '%s', periods AL-VR %u/%u/%u/%u/%u/%u/%u/%u", fl,
+                 toh, id, period[0], period[1], period[2], period[3], period[4], period[5],
+                 period[6], period[7]))
         return;
     cmd_0x7Es(cmd, static_cast<uint8_t>(fl), toh, period[0], period[1], period[2], period[3],
               period[4], period[5], period[6], period[7], id);
@@ -259,10 +258,9 @@ void set_marlo_rcvr_config(DORVPKT& cmd) {
     cfg.cno_mask = static_cast<float>(cno);
     cfg.dop_mask = static_cast<float>(dop_mask);
     cfg.dop_switch = static_cast<float>(dop_switch);
-    if (!confirm("Config %d: mode %d, DGPS %d, %s, track %d, elev %.1f deg, signal %.1f, "
-                 "PDOP %.1f/%.1f, age %d s",
-                 layout, cfg.operating_mode, cfg.dgps_mode, DYN_TXT[cfg.dyn_code], cfg.trackmode,
-                 elev_deg, cno, dop_mask, dop_switch, cfg.dgps_age_limit))
+    if (!confirm("Mode %d, DGPS %d, %s, track %d, elev %.1f\xB0, sig %.1f, PDOP %.1f/%.1f, age %d",
+                 cfg.operating_mode, cfg.dgps_mode, DYN_TXT[cfg.dyn_code], cfg.trackmode, elev_deg,
+                 cno, dop_mask, dop_switch, cfg.dgps_age_limit))
         return;
     cmd_0xBBs(cmd, cfg);
 }
@@ -303,7 +301,7 @@ void set_rcvr_serial_port_config(DORVPKT& cmd) {
             show_crlf();
         }
     }
-    if (!confirm("Port %s: %s/%s baud in/out, %s-%s-%s, flow %d, protocols in %s, out %s",
+    if (!confirm("Port %s: %s/%s in/out, %s-%s-%s, flow %d, protocols in %s, out %s",
                  PORT_TXT[port], BAUD_TXT[in], BAUD_TXT[out], DATA_TXT[bits], PARITY_TXT[par],
                  STOP_TXT[stop], flow, text_of(PROTO_TXT, p_in), text_of(PROTO_TXT, p_out)))
         return;
