@@ -452,11 +452,14 @@ class ChatAlm : public ::testing::Test {
         return con_screen_text().find(s) != std::string::npos;
     }
     // Presses key, answers its question with Y, and holds every further key
-    // back until press_esc() holds; then Esc.
+    // back until press_esc() holds (then Esc) or the command is over.
     static void confirm(int key, std::function<bool()> press_esc) {
+        static int command = 0;
+        const int mine = ++command;
         con_script_key('Y');
-        con_script_until(std::move(press_esc), 1000000);
+        con_script_until([=] { return command != mine || press_esc(); }, 1000000);
         do_command(key);
+        ++command;
     }
 };
 
