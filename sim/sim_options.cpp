@@ -118,6 +118,11 @@ bool sim_parse_options(const std::string& text, SIM_OPTIONS& opt, std::string& e
         } else if (key == "heading") {
             if (!to_double(val, d)) return fail("not a number of degrees");
             opt.heading_deg = d;
+        } else if (key == "parity") {
+            if (val == "none" || val == "odd" || val == "even")
+                opt.parity = val == "none" ? 0 : val == "odd" ? 1 : 2;
+            else
+                return fail("not none, odd or even");
         } else {
             return fail("unknown option");
         }
@@ -143,5 +148,6 @@ const char* sim_options_help() {
            "  all=1           also send one of every other report in turn, each second\n"
            "  almanac=FILE    a YUMA almanac instead of the built-in constellation\n"
            "  lat=D,lon=D,alt=M   the site (default 48.8566, 2.3522, 60 m)\n"
-           "  speed=V,heading=D   move along a straight track (m/s, degrees from north)\n";
+           "  speed=V,heading=D   move along a straight track (m/s, degrees from north)\n"
+           "  parity=P        port 0's parity, none, odd or even (default none)\n";
 }

@@ -28,11 +28,12 @@ struct SIM_OPTIONS {
     std::string almanac_file;  // YUMA; empty = the built-in almanac
     double lat_deg = 48.8566, lon_deg = 2.3522, alt_m = 60.0;
     double speed = 0.0, heading_deg = 0.0; // m/s, degrees from north
+    uint8_t parity = 0;                    // port 0's factory parity: 0 none, 1 odd, 2 even
 };
 
 // Applies "key=value,key=value,..." to opt. Keys: seed, start, faults
 // (names joined by '+', or "all", "none"), rate, firmware (new|old), all
-// (0|1), almanac (file), lat, lon, alt, speed, heading. On an error returns
+// (0|1), almanac (file), lat, lon, alt, speed, heading, parity. On an error returns
 // false with one line naming the option and the reason; opt may then be
 // partly changed.
 bool sim_parse_options(const std::string& text, SIM_OPTIONS& opt, std::string& error);

@@ -528,7 +528,8 @@ bool port_valid(const SIM_PORT& p) {
 
 void factory(SIM_RECEIVER& rx) {
     rx.cur = SIM_SETTINGS{};
-    rx.saved = SIM_SETTINGS{};
+    rx.cur.port[0].parity = rx.opt.parity;
+    rx.saved = rx.cur;
     rx.uploads.clear();
 }
 
@@ -959,6 +960,7 @@ bool sim_port_line(const SIM_PORT& p, int& baud, int& data_bits, char& parity, i
 bool sim_receiver_init(SIM_RECEIVER& rx, const SIM_OPTIONS& opt, double start, std::string& error) {
     rx = SIM_RECEIVER{};
     rx.opt = opt;
+    factory(rx);
     rx.start = start;
     rx.site.lat = opt.lat_deg * DEG;
     rx.site.lon = opt.lon_deg * DEG;
