@@ -4,11 +4,8 @@ target_include_directories(dorv_chat PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(dorv_chat PUBLIC dorv_utl dorv_cmd dorv_rpt dorv_t_serial dorv_protocol)
 
 add_executable(dorvchat ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-target_link_libraries(dorvchat PRIVATE dorv_chat)
-if(TARGET dorv_sim AND EXISTS ${PROJECT_SOURCE_DIR}/sim/sim_register.h)
-  target_link_libraries(dorvchat PRIVATE dorv_sim)
-  target_compile_definitions(dorvchat PRIVATE DORV_HAVE_SIM)
-endif()
+# The simulated receiver serves port device "sim".
+target_link_libraries(dorvchat PRIVATE dorv_chat dorv_sim)
 
 if(BUILD_TESTING)
   add_dorv_test(console_dorvchat_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/dorvchat_test.cpp
