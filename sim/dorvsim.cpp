@@ -207,13 +207,14 @@ int serve_pty(SIM_WIRE& w, const ARGS& a) {
 
     const auto t0 = clock_type::now();
     while (!stop_signal) {
-        int64_t now = elapsed_ns(t0);
+        const int64_t before = elapsed_ns(t0);
+        pollfd p{master, POLLIN, 0};
+        const int r = poll(&p, 1, timeout_ms(w, before));
+        if (r < 0 && errno != EINTR) break;
+        const int64_t now = elapsed_ns(t0);
+        // The other end may have changed its settings while we slept.
         sim_wire_advance(w, now);
         w.pc = pty_line(master, w.pc);
-        pollfd p{master, POLLIN, 0};
-        const int r = poll(&p, 1, timeout_ms(w, now));
-        if (r < 0 && errno != EINTR) break;
-        now = elapsed_ns(t0);
         if (r > 0 && (p.revents & POLLIN)) pump_in(w, master, now);
         pump_out(w, master, now);
     }

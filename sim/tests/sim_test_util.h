@@ -2,7 +2,9 @@
 // packets and checking each against the decoder of its report.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,4 +150,49 @@ inline int decode_any(const DORVPKT& r) {
     case 0x140: return rpt_0x8F40(r, a, b, sa, sb, id);
     default: return -1;
     }
+}
+
+// ---- Talking to a receiver in real time ------------------------------------
+
+// A line to a receiver: send bytes; receive whatever arrives within a wait.
+struct LINK_IO {
+    std::function<void(const uint8_t*, size_t)> send;
+    std::function<size_t(uint8_t*, size_t, int timeout_ms)> recv;
+};
+
+// True when p is the answer `want` (a report number) to cmd; the 9-byte
+// 0x4A answers the altitude command, not the position.
+inline bool answers(const DORVPKT& p, int want, const DORVPKT& cmd) {
+    if (dorv_report_number(p) != want) return false;
+    if (want == 0x4A && cmd.code == 0x2A) return p.len == 9;
+    return true;
+}
+
+// Reads until `until` says so or timeout_ms passes; packets go into f.
+inline bool receive_until(LINK_IO& io, FRAMED& f, DORVPKT& rx, int timeout_ms,
+                          const std::function<bool()>& until) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    uint8_t buf[1024];
+    while (!until()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) return false;
+        const size_t n = io.recv(buf, sizeof buf, static_cast<int>(left));
+        frame_into(f, rx, buf, n);
+    }
+    return true;
+}
+
+// Sends cmd and waits for the report `want` to arrive after it.
+inline bool exchange(LINK_IO& io, FRAMED& f, DORVPKT& rx, const DORVPKT& cmd, int want,
+                     int timeout_ms = 3000) {
+    const size_t before = f.packets.size();
+    const std::vector<uint8_t> b = wire_bytes(cmd);
+    io.send(b.data(), b.size());
+    return receive_until(io, f, rx, timeout_ms, [&] {
+        for (size_t i = before; i < f.packets.size(); ++i)
+            if (answers(f.packets[i], want, cmd)) return true;
+        return false;
+    });
 }

@@ -1,0 +1,240 @@
+// The dorvsim program: on a pty, on TCP, and to a file.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "sim_commands.h"
+#include "sim_test_util.h"
+
+namespace {
+
+// A running dorvsim with its standard output on a pipe.
+struct PROGRAM {
+    pid_t pid = -1;
+    int out = -1;
+
+    explicit PROGRAM(const std::vector<std::string>& args) {
+        int p[2];
+        if (pipe(p) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(p[1], 1);
+            close(p[0]);
+            close(p[1]);
+            std::vector<char*> argv;
+            static std::string path = DORVSIM_PATH;
+            argv.push_back(path.data());
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(DORVSIM_PATH, argv.data());
+            _exit(127);
+        }
+        close(p[1]);
+        out = p[0];
+    }
+    ~PROGRAM() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) close(out);
+    }
+    // The first line it prints, waiting at most timeout_ms.
+    std::string first_line(int timeout_ms = 5000) {
+        std::string line;
+        char c;
+        while (line.find('\n') == std::string::npos) {
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, timeout_ms) <= 0 || read(out, &c, 1) != 1) break;
+            line += c;
+        }
+        return line;
+    }
+    // Interrupts it as Ctrl-C would; its exit status, or -1 on a time-out.
+    int interrupt(int timeout_ms = 5000) {
+        kill(pid, SIGINT);
+        for (int waited = 0; waited < timeout_ms; waited += 10) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            usleep(10000);
+        }
+        return -1;
+    }
+};
+
+// Runs dorvsim to the end: exit status, with stdout and stderr collected.
+int run(const std::string& args, std::string* output = nullptr) {
+    const std::string cmd = std::string(DORVSIM_PATH) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return -1;
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        text.append(buf, n);
+    if (output) *output = text;
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<uint8_t> slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+LINK_IO fd_link(int fd) {
+    LINK_IO io;
+    io.send = [fd](const uint8_t* p, size_t n) {
+        while (n > 0) {
+            const ssize_t k = write(fd, p, n);
+            if (k <= 0) {
+                ADD_FAILURE() << "write: " << std::strerror(errno);
+                return;
+            }
+            p += k;
+            n -= static_cast<size_t>(k);
+        }
+    };
+    io.recv = [fd](uint8_t* buf, size_t n, int timeout_ms) -> size_t {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, timeout_ms) <= 0) return 0;
+        const ssize_t k = read(fd, buf, n);
+        return k > 0 ? static_cast<size_t>(k) : 0;
+    };
+    return io;
+}
+
+void run_every_command(LINK_IO& io) {
+    FRAMED f;
+    DORVPKT rx{};
+    for (const COMMAND_CASE& c : sim_commands()) {
+        SCOPED_TRACE(c.name);
+        DORVPKT cmd{};
+        c.build(cmd);
+        if (c.answer.empty()) {
+            const std::vector<uint8_t> b = wire_bytes(cmd);
+            io.send(b.data(), b.size());
+            continue;
+        }
+        EXPECT_TRUE(exchange(io, f, rx, cmd, c.answer[0]));
+    }
+    for (const DORVPKT& p : f.packets)
+        EXPECT_EQ(decode_any(p), 0) << std::hex << dorv_report_number(p);
+}
+
+std::string temp_dir() {
+    char tmpl[] = "/tmp/dorvsim_test.XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "/tmp";
+}
+
+TEST(Dorvsim, ServesEveryCommandOnAPty) {
+    const std::string dir = temp_dir(), link = dir + "/gps";
+    PROGRAM sim({"--pty", "--link", link, "--seed", "3", "--start", "2300:345600"});
+    const std::string line = sim.first_line();
+    ASSERT_EQ(line.rfind("dorvsim: receiver on /dev/pts/", 0), 0u) << line;
+    const int fd = open(link.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0) << link << ": " << std::strerror(errno);
+    termios t{};
+    ASSERT_EQ(tcgetattr(fd, &t), 0);
+    cfmakeraw(&t);
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &t), 0);
+    tcflush(fd, TCIOFLUSH);
+    LINK_IO io = fd_link(fd);
+    run_every_command(io);
+
+    // The pty's settings are the PC end of the line: a port change needs them.
+    FRAMED f;
+    DORVPKT rx{}, cmd{};
+    cmd_0xBCs(cmd, 0, 8, 8, 3, 0, 0, 0, 2, 2, 0); // 19200 8N1
+    ASSERT_TRUE(exchange(io, f, rx, cmd, 0xBC));
+    cfsetispeed(&t, B19200);
+    cfsetospeed(&t, B19200);
+    ASSERT_EQ(tcsetattr(fd, TCSADRAIN, &t), 0);
+    cmd_0x1F(cmd);
+    EXPECT_TRUE(exchange(io, f, rx, cmd, 0x45));
+    close(fd);
+
+    EXPECT_EQ(sim.interrupt(), 0);
+    struct stat st;
+    EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link goes with the program";
+    rmdir(dir.c_str());
+}
+
+TEST(Dorvsim, ServesOnTcp) {
+    PROGRAM sim({"--tcp", "0", "--start", "2300:345600"});
+    const std::string line = sim.first_line();
+    int port = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "dorvsim: receiver on 127.0.0.1:%d", &port), 1) << line;
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+    LINK_IO io = fd_link(s);
+    FRAMED f;
+    DORVPKT rx{}, cmd{};
+    cmd_0x26(cmd);
+    EXPECT_TRUE(exchange(io, f, rx, cmd, 0x4B));
+    close(s);
+    EXPECT_EQ(sim.interrupt(), 0);
+}
+
+TEST(Dorvsim, SameSeedAndStartGiveTheSameFile) {
+    const std::string dir = temp_dir();
+    const std::string opts = " --seconds 60 --start 2300:345600 --all 1 --faults all --seed ";
+    ASSERT_EQ(run(opts + "5 --out " + dir + "/a"), 0);
+    ASSERT_EQ(run(opts + "5 --out " + dir + "/b"), 0);
+    ASSERT_EQ(run(opts + "6 --out " + dir + "/c"), 0);
+    const std::vector<uint8_t> a = slurp(dir + "/a");
+    EXPECT_GT(a.size(), 60u * 40);
+    EXPECT_EQ(a, slurp(dir + "/b"));
+    EXPECT_NE(a, slurp(dir + "/c"));
+    const FRAMED f = frame_all(a);
+    int good = 0;
+    for (const DORVPKT& p : f.packets)
+        good += decode_any(p) == 0;
+    EXPECT_GT(good, 150);
+    for (const char* n : {"/a", "/b", "/c"})
+        unlink((dir + n).c_str());
+    rmdir(dir.c_str());
+}
+
+TEST(Dorvsim, HelpListsEveryOptionAndErrorsAreOneLine) {
+    std::string out;
+    ASSERT_EQ(run("--help", &out), 0);
+    for (const char* opt :
+         {"--pty", "--link", "--tcp", "--seconds", "--out", "--options",
+          "seed=", "start=", "faults=", "rate=", "firmware=", "all=", "almanac=", "lat=", "speed="})
+        EXPECT_NE(out.find(opt), std::string::npos) << opt;
+
+    for (const char* bad : {"--seed x", "--seconds 0", "--tcp 70000", "--faults fire", "extra",
+                            "--seconds 1 --out /nonexistent/dir/file"}) {
+        EXPECT_EQ(run(bad, &out), 1) << bad;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << bad << ": " << out;
+        EXPECT_EQ(out.rfind("dorvsim: ", 0), 0u) << out;
+    }
+}
+
+} // namespace
