@@ -250,11 +250,10 @@ TEST(AlmTransfer, NoAnswerEndsWithTheTimeOutMessage) {
     FAKE_LINE deaf;
     deaf.receiver = [n = 0](const DORVPKT& cmd, std::vector<DORVPKT>& answers) mutable {
         if (++n > 4) return; // acknowledges four loads, then nothing
-        uint8_t type, prn, dummy;
+        uint8_t type, prn;
         const uint8_t* data;
         int len;
         ASSERT_EQ(cmd_0x38s_parse(cmd, type, prn, data, len), 0);
-        (void)dummy;
         DORVPKT ack;
         sim_rpt_0x58(ack, 1, type, prn, nullptr, 0);
         answers.push_back(ack);
