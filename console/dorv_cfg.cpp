@@ -95,9 +95,9 @@ template <size_t N> const char* text_of(const char* const (&txt)[N], unsigned co
 // ---- Code lists ----------------------------------------------------------------------
 
 const char* const POS_BITS[] = {
-    "ECEF position output (0x42/0x83)",          "LLA position output (0x4A/0x84)",
-    "Altitude above MSL (off: above ellipsoid)", "",
-    "Double precision positions (0x83/0x84)",    "Superpacket output (0x8F-20)"};
+    "ECEF position output (0x42/0x83)",       "LLA position output (0x4A/0x84)",
+    "MSL altitude (off: above ellipsoid)",    "",
+    "Double precision positions (0x83/0x84)", "Superpacket output (0x8F-20)"};
 const char* const VEL_BITS[] = {"ECEF velocity output (0x43)", "ENU velocity output (0x56)"};
 const char* const TIME_BITS[] = {"Time tags in UTC (off: GPS time)"};
 const char* const AUX_BITS[] = {"Raw measurements output (0x5A)", "Filtered raw measurements", "",

@@ -526,3 +526,137 @@ TEST(PrnValid, RangeAndMessage) {
 }
 
 } // namespace
+
+#ifdef DORV_HAVE_SIM
+#include <chrono>
+
+#include "sim_register.h"
+
+namespace {
+
+// The real wait of the main loop, kept before the bench replaces it.
+const CHAT_PLATFORM real_platform = chat_platform;
+
+// Against the simulated receiver, at the line's own pace.
+class EndToEnd : public CmdBench {
+  protected:
+    void SetUp() override {
+        CmdBench::SetUp();
+        static bool registered = false;
+        if (!registered) {
+            dorv_sim_register();
+            registered = true;
+        }
+        closeserial();
+        setenv("DORV_COM1", "sim:seed=3,start=1200:300000", 1);
+        chat_platform = real_platform;
+        pdef = PORT_DEF{1, 7, 3, 0, 0}; // the receiver's 9600 8-none-1
+        initsio(pdef);
+        timezone_set = 1;
+        timezone_hrs = 0.0;
+    }
+
+    // Runs the receive loop until the awaited reports of code have come
+    // (or, for the all-satellites forms, until at least one came and the
+    // line stayed quiet), at most a few seconds.
+    static void await(int code) {
+        using clock = std::chrono::steady_clock;
+        const int16_t first = reply[code];
+        const auto deadline = clock::now() + std::chrono::seconds(5);
+        auto last_change = clock::now();
+        int16_t seen = first;
+        con_script_until(
+            [&] {
+                const auto now = clock::now();
+                if (reply[code] != seen) {
+                    seen = reply[code];
+                    last_change = now;
+                }
+                if (reply[code] == 0 || now > deadline) return true;
+                return seen < first && now - last_change > std::chrono::milliseconds(300);
+            },
+            1 << 30);
+        con_script_key(CON_KEY_ENTER);
+        read_rpts_wait_for_kbhit();
+    }
+
+    // A line holding text, drawn in the command window's colours.
+    static bool in_command_window(const std::string& text) {
+        for (int y = 1; y <= 24; ++y) {
+            const std::string line = con_line(y);
+            const size_t at = line.find(text);
+            if (at != std::string::npos &&
+                (con_attr_at(static_cast<int>(at) + 1, y) & 0x70) == 0x10)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(EndToEnd, EachQueryIsAnsweredInTheCommandWindow) {
+    struct {
+        int key;
+        const char* keys;
+        int code;
+        const char* answer;
+    } cases[] = {
+        // Automatic output off first, so that a position report sent by
+        // itself cannot pass for the answer to the 0x2A query.
+        {'O', "1\r0\r0\r0\r0\r0\r0\r0\r0\r0\r0\r0\ry", 0x55, "I/O Options: 0 0 0 0"},
+        {'v', "", 0x45, "Application Layer Firmware"},
+        {'t', "", 0x41, "GPS time:"},
+        {'M', "", 0x6D, "Mode: "},
+        {'h', "", 0x46, "status code"},
+        {'s', "", 0x47, "SNR for satellites"},
+        {'o', "", 0x4D, "Oscillator offset"},
+        {'w', "", 0x57, "diag code"},
+        {CTRL_A, "0\r", 0x4A, "Reference Alt"},
+        {'T', "", 0x4E, "Time set"},
+        {'O', "0\r", 0x55, "I/O Options:"},
+        {'$', "5\r", 0x58, "System data [5]"},
+        {'$', "2\r3\r", 0x58, "System data [2]"},
+        {'>', "0\r", 0x5C, "Tracking Info"},
+        {'D', "0\r", 0x82, "DGPS-corrected"},
+        {'/', "0\r", 0x85, "Differential Correction Status"},
+        {'l', "0\r", 0x70, "Filter status:"},
+        {'q', "0\r", 0x7B, "NMEA output interval"},
+        {'a', "0\r", 0x7F, "Top-of-hour offset"},
+        {'p', "0\r0\r", 0xBB, "Marlo receiver configuration parameters"},
+        {'U', "0\r0\r", 0xBC, "RECEIVER serial port A config:"},
+        {'=', "d0\r", 0x115, "datum"},
+        {'=', "f0\r", 0x119, "UTM Position Output is"},
+        {'=', "p0\r", 0x120, "GPS time (UTC"},
+        {'=', "s", 0x126, "Flash write"},
+    };
+    for (auto c : cases) {
+        press(c.key, c.keys);
+        const int16_t awaited = reply[c.code];
+        EXPECT_GT(awaited, 0) << c.key;
+        await(c.code);
+        EXPECT_LT(reply[c.code], awaited) << c.key << " " << c.keys << "\n" << con_screen_text();
+        EXPECT_TRUE(in_command_window(c.answer)) << c.key << " " << c.keys << "\n"
+                                                 << con_screen_text();
+    }
+}
+
+TEST_F(EndToEnd, ConfigurationChangeIsReadBack) {
+    // NMEA every 3 s with GGA and RMC; the receiver answers with the new setting.
+    press('q', "1\r3\r1\r0\r0\r0\r0\r0\r1\ry");
+    await(0x7B);
+    EXPECT_TRUE(in_command_window("NMEA output interval: 3"));
+    EXPECT_TRUE(in_command_window("0x00000041 GGA RMC"));
+}
+
+TEST_F(EndToEnd, PortChangeMovesThePcPortWithTheReceiver) {
+    // Port A to 19200 8-none-1: the answer comes at the old rate, then both
+    // sides run the new one and the receiver still answers.
+    press('U', "1\r0\r8\r8\r3\r0\r0\r0\r2\r2\ryy");
+    EXPECT_EQ(pdef.baud_code, 8);
+    press('t');
+    await(0x41);
+    EXPECT_EQ(reply[0x41], 0);
+    EXPECT_TRUE(in_command_window("GPS time:")) << con_screen_text();
+}
+
+} // namespace
+#endif
