@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <sstream>
 
 // ---- GPS time --------------------------------------------------------------
@@ -198,8 +199,11 @@ SIM_VEC sat_pos(const SIM_ALM& a, double t) {
     const double tk = t - (a.week * SIM_WEEK + a.t_oa);
     const double M = a.M_0 + n * tk;
     double E = M;
-    for (int i = 0; i < 10; ++i)
-        E -= (E - a.e * std::sin(E) - M) / (1 - a.e * std::cos(E));
+    for (int i = 0; i < 10; ++i) {
+        const double step = (E - a.e * std::sin(E) - M) / (1 - a.e * std::cos(E));
+        E -= step;
+        if (std::abs(step) < 1e-13) break;
+    }
     const double v = std::atan2(std::sqrt(1 - a.e * a.e) * std::sin(E), std::cos(E) - a.e);
     const double u = v + a.omega;
     const double r = A * (1 - a.e * std::cos(E));
@@ -259,14 +263,16 @@ void sim_azel(const SIM_VEC& site, double lat, double lon, const SIM_VEC& target
     if (az < 0) az += 2 * SIM_PI;
 }
 
-bool sim_dops(const double* el, const double* az, int n, SIM_DOPS& dops) {
+namespace {
+
+// DOPs from unit line-of-sight vectors (east, north, up).
+bool dops_of(const SIM_VEC* los, int n, SIM_DOPS& dops) {
     dops = SIM_DOPS{};
     if (n < 4) return false;
     // Normal matrix of the rows (-e, -n, -u, 1), inverted by Gauss-Jordan.
     double m[4][8] = {};
     for (int k = 0; k < n; ++k) {
-        const double h[4] = {-std::cos(el[k]) * std::sin(az[k]), -std::cos(el[k]) * std::cos(az[k]),
-                             -std::sin(el[k]), 1.0};
+        const double h[4] = {-los[k].x, -los[k].y, -los[k].z, 1.0};
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)
                 m[i][j] += h[i] * h[j];
@@ -297,6 +303,20 @@ bool sim_dops(const double* el, const double* az, int n, SIM_DOPS& dops) {
     dops.vdop = static_cast<float>(std::sqrt(qu));
     dops.tdop = static_cast<float>(std::sqrt(qt));
     return true;
+}
+
+SIM_VEC los_of(double el, double az) {
+    return {std::cos(el) * std::sin(az), std::cos(el) * std::cos(az), std::sin(el)};
+}
+
+} // namespace
+
+bool sim_dops(const double* el, const double* az, int n, SIM_DOPS& dops) {
+    SIM_VEC los[SIM_CHANNELS * 3];
+    if (n > static_cast<int>(std::size(los))) n = static_cast<int>(std::size(los));
+    for (int k = 0; k < n; ++k)
+        los[k] = los_of(el[k], az[k]);
+    return dops_of(los, n, dops);
 }
 
 SIM_UTM sim_utm(double lat, double lon) {
@@ -374,12 +394,14 @@ SIM_SKY sim_sky_at(const SIM_ALMANAC& alm, const SIM_PV& site, double t, double 
     const uint64_t sec = static_cast<uint64_t>(std::floor(t));
     for (const SIM_ALM& a : alm.sv) {
         if (a.prn == 0 || a.health != 0) continue;
-        SIM_VEC p, v;
-        sim_sat_ecef(a, t, p, v);
+        // Velocity only for what is above the mask: it costs two more orbits.
+        const SIM_VEC p = sat_pos(a, t);
         SIM_SAT s;
         s.prn = a.prn;
         sim_azel(site.ecef, site.lat, site.lon, p, s.el, s.az);
         if (s.el < elev_mask) continue;
+        SIM_VEC p0, v;
+        sim_sat_ecef(a, t, p0, v);
         const SIM_VEC d{p.x - site.ecef.x, p.y - site.ecef.y, p.z - site.ecef.z};
         const double r = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         const double rate = ((v.x - site.vel_ecef.x) * d.x + (v.y - site.vel_ecef.y) * d.y +
@@ -403,13 +425,14 @@ SIM_SKY sim_sky_at(const SIM_ALMANAC& alm, const SIM_PV& site, double t, double 
     std::vector<int> cand;
     for (size_t i = 0; i < sky.tracked.size(); ++i)
         if (sky.tracked[i].snr >= cno_mask) cand.push_back(static_cast<int>(i));
+    SIM_VEC los[SIM_CHANNELS];
+    for (size_t i = 0; i < sky.tracked.size(); ++i)
+        los[i] = los_of(sky.tracked[i].el, sky.tracked[i].az);
     auto pdop_of = [&](const std::vector<int>& set, SIM_DOPS& d) {
-        double el[SIM_CHANNELS] = {}, az[SIM_CHANNELS] = {};
-        for (size_t k = 0; k < set.size(); ++k) {
-            el[k] = sky.tracked[set[k]].el;
-            az[k] = sky.tracked[set[k]].az;
-        }
-        return sim_dops(el, az, static_cast<int>(set.size()), d) ? d.pdop : 1e9f;
+        SIM_VEC v[SIM_CHANNELS];
+        for (size_t k = 0; k < set.size(); ++k)
+            v[k] = los[set[k]];
+        return dops_of(v, static_cast<int>(set.size()), d) ? d.pdop : 1e9f;
     };
     while (cand.size() > SIM_MAX_USED) {
         size_t best = 0;

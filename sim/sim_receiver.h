@@ -11,7 +11,6 @@
 
 #include "sim_model.h"
 #include "sim_options.h"
-#include "sim_register.h"
 #include "t_struct.h"
 
 // One receiver serial port, in the codes of the port configuration report:
