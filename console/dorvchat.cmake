@@ -15,3 +15,12 @@ if(BUILD_TESTING)
   set_tests_properties(dorvchat_usage PROPERTIES
     PASS_REGULAR_EXPRESSION "\nSyntax error\\. Correct Syntax:\nDORVCHAT -c<n> -f<filename>\n")
 endif()
+
+if(BUILD_TESTING)
+  # In a real terminal (tmux) against dorvsim on a pty, the built-in
+  # simulated receiver and a replay.
+  add_test(NAME dorvchat_e2e
+           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/tests/dorvchat_e2e.sh
+                   $<TARGET_FILE:dorvchat> $<TARGET_FILE:dorvsim>)
+  set_tests_properties(dorvchat_e2e PROPERTIES TIMEOUT 180)
+endif()

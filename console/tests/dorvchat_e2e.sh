@@ -1,0 +1,133 @@
+#!/bin/sh
+# DORVCHAT in a real terminal (tmux): against dorvsim on a pty, against the
+# built-in simulated receiver and against a replay. Checks the screen, that
+# recordings are byte-exact copies of what the receiver sent, the exits by
+# Esc Esc, SIGTERM and SIGHUP, and that kill -9 loses at most one second.
+#   dorvchat_e2e.sh DORVCHAT DORVSIM
+set -eu
+chat=$1
+sim=$2
+command -v tmux >/dev/null || { echo "dorvchat_e2e: tmux is needed" >&2; exit 1; }
+
+work=$(mktemp -d)
+session=dorvchat_e2e_$$
+simpid=
+cleanup() {
+    tmux kill-session -t "$session" 2>/dev/null || true
+    [ -n "$simpid" ] && kill "$simpid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+cd "$work"
+
+screen() { tmux capture-pane -p -t "$session"; }
+fail() {
+    echo "FAIL: $*"
+    echo "--- screen:"
+    screen 2>/dev/null || true
+    exit 1
+}
+# wait_for TEXT [SECONDS]: until the screen shows TEXT.
+wait_for() {
+    n=$(( ${2:-10} * 10 ))
+    while ! screen | grep -qF -- "$1"; do
+        n=$((n - 1))
+        [ "$n" -gt 0 ] || fail "no \"$1\" on the screen"
+        sleep 0.1
+    done
+}
+# wait_size FILE BYTES [SECONDS]: until FILE holds at least BYTES.
+wait_size() {
+    n=$(( ${3:-10} * 10 ))
+    while [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -lt "$2" ]; do
+        n=$((n - 1))
+        [ "$n" -gt 0 ] || fail "$1 did not reach $2 bytes"
+        sleep 0.1
+    done
+}
+hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+# part_of PIECE WHOLE: PIECE is a non-empty run of WHOLE's bytes, byte for byte.
+part_of() {
+    [ -s "$1" ] || fail "$1 is empty"
+    piece=$(hex "$1")
+    hex "$2" | awk -v p="$piece" '{ exit (index($0, p) % 2 == 1) ? 0 : 1 }' ||
+        fail "$1 is not a byte-exact copy of part of $2"
+}
+# run NAME COMMAND: runs COMMAND in a fresh 80x24 terminal; afterwards the
+# pane shows the exit status and whether the terminal is back in cooked mode.
+run() {
+    tmux kill-session -t "$session" 2>/dev/null || true
+    tmux new-session -d -s "$session" -x 80 -y 24 \
+        "cd '$work' && $2; echo \"EXIT=\$?\"; stty -a | tr ' ' '\n' | grep -x -e icanon -e echo | tr '\n' ' '; echo '<tty'; sleep 600"
+}
+pid_of_chat() {
+    # The pane's shell runs dorvchat as its only child.
+    shell=$(tmux display-message -p -t "$session" '#{pane_pid}')
+    pgrep -P "$shell" -x dorvchat
+}
+ended_with() {
+    wait_for "EXIT=$1"
+    wait_for "icanon echo <tty"
+}
+
+start=2026-01-01T00:00:00
+"$sim" --seconds 300 --out ref.bin --start "$start" --seed 7
+"$sim" --seconds 300 --out ref_odd.bin --start "$start" --seed 7 --parity odd
+
+# ---- 1. dorvsim on a pty: banner, live reports, a reply, recording, Esc Esc
+# A pty has no parity, so dorvsim's receiver keeps its own default line.
+"$sim" --pty --link "$work/pty" --start "$start" --seed 7 >sim.out 2>&1 &
+simpid=$!
+n=50
+while [ ! -e "$work/pty" ]; do
+    n=$((n - 1))
+    [ "$n" -gt 0 ] || fail "dorvsim made no pty: $(cat sim.out)"
+    sleep 0.1
+done
+run live "DORV_COM1='$work/pty' '$chat' -c1 -frec.dvp"
+wait_for "DORVCHAT 1.50 ( for Dalvo SQ ), DORV Receiver Control Interface Software"
+wait_for "Press '?' to access the Keystroke Command List"
+wait_for "SLLA:"
+wait_for "Vel ENU:"
+wait_size rec.dvp 400
+tmux send-keys -t "$session" C-f
+wait_for "Currently storing data to 'rec.dvp'. Close file?"
+tmux send-keys -t "$session" y
+wait_for "Closing 'rec.dvp'."
+tmux send-keys -t "$session" t
+wait_for "GPS time:"
+# The reply is shown in the command window, at the top of the screen.
+screen | head -4 | grep -q "GPS time:" || fail "the 0x41 reply is not in the command window"
+tmux send-keys -t "$session" Escape
+wait_for "Press ESC to exit program; or press any other key to continue"
+tmux send-keys -t "$session" Escape
+ended_with 0
+part_of rec.dvp ref.bin
+kill "$simpid"
+simpid=
+
+# ---- 2. SIGTERM and SIGHUP: the exit status is the signal number, the
+# recording complete and closed, the terminal restored.
+for sig in TERM HUP; do
+    rm -f sig.dvp
+    run "$sig" "DORV_COM1=sim DORV_SIM='start=$start,seed=7' '$chat' -c1 -fsig.dvp"
+    wait_for "SLLA:"
+    wait_size sig.dvp 200
+    kill -s "$sig" "$(pid_of_chat)"
+    [ "$sig" = TERM ] && status=15 || status=1
+    ended_with "$status"
+    part_of sig.dvp ref_odd.bin
+done
+
+# ---- 3. kill -9: what was received is on disk within a second
+"$sim" --seconds 3 --out short.bin --start "$start" --seed 7 --parity odd
+run kill9 "DORV_COM1=replay:short.bin '$chat' -c1 -fkill9.dvp"
+wait_for "end of the recording" 20
+# Everything was received when the replay ended; it reaches the disk within
+# a second with no exit at all.
+wait_size kill9.dvp "$(stat -c %s short.bin)" 2
+kill -9 "$(pid_of_chat)"
+wait_for "EXIT=137"
+cmp -s kill9.dvp short.bin || fail "kill9.dvp differs from the replayed stream"
+
+echo "dorvchat_e2e: 1 passed, 0 failed"
