@@ -1,5 +1,5 @@
 # Report display text: a library that DORVCHAT and dorvdecode link.
-add_library(dorv_rpt STATIC ${CMAKE_CURRENT_LIST_DIR}/dorv_rpt.cpp)
+add_library(dorv_rpt STATIC ${CMAKE_CURRENT_LIST_DIR}/dorv_rpt.cpp ${CMAKE_CURRENT_LIST_DIR}/dorv_fmt.cpp)
 target_include_directories(dorv_rpt PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(dorv_rpt PUBLIC dorv_protocol)
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "dorv_fmt.h"
 #include "t_parser.h"
 
 char* pbuf = nullptr;
@@ -32,7 +33,7 @@ constexpr double GPS_PI = 3.1415926535898;
     const size_t room = static_cast<size_t>(pbuf_end - pbuf);
     va_list ap;
     va_start(ap, fmt);
-    const int n = std::vsnprintf(pbuf, room, fmt, ap);
+    const int n = dorv_vsnprintf(pbuf, room, fmt, ap);
     va_end(ap);
     if (n < 0) {
         *pbuf = '\0';
@@ -171,14 +172,14 @@ const char* show_time(double time_of_week) {
     static char timestring[80];
     // NaN from a damaged packet fails every comparison, so it lands on "bad".
     if (time_of_week == -1.0) {
-        std::snprintf(timestring, sizeof timestring, "   <No time yet>   ");
+        dorv_snprintf(timestring, sizeof timestring, "   <No time yet>   ");
     } else if (!(time_of_week >= 0.0 && time_of_week < 604800.0)) {
-        std::snprintf(timestring, sizeof timestring, "     <Bad time>     ");
+        dorv_snprintf(timestring, sizeof timestring, "     <Bad time>     ");
     } else {
         const TOW_PARTS t = split_tow(time_of_week);
         // Seconds are rounded only by the format, so 59.996 shows as 60.00.
         const float seconds = static_cast<float>(t.seconds);
-        std::snprintf(timestring, sizeof timestring, " %s %02d:%02d:%05.2f   ", dayname[t.day],
+        dorv_snprintf(timestring, sizeof timestring, " %s %02d:%02d:%05.2f   ", dayname[t.day],
                       t.hours, t.minutes, seconds);
     }
     return timestring;
@@ -277,7 +278,7 @@ int print_msg_table_header(int rptcode, char* pos, char* end, int force) {
     for (const TABLE_HEADER& h : table_headers) {
         if (h.code != rptcode) continue;
         const size_t room = static_cast<size_t>(end - pos);
-        const int n = std::snprintf(pos, room, "%s%s", h.title, h.columns);
+        const int n = dorv_snprintf(pos, room, "%s%s", h.title, h.columns);
         return n < 0 ? 0 : static_cast<int>(std::min(static_cast<size_t>(n), room - 1));
     }
     return 0;

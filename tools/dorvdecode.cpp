@@ -18,23 +18,28 @@ constexpr size_t FLUSH_AT = 1 << 16;
 constexpr double WEEK_SECONDS = 604800.0;
 
 void flush_out(DECODER& d) {
-    if (d.buf.empty() || d.write_failed) {
-        d.buf.clear();
-        return;
-    }
-    if (std::fwrite(d.buf.data(), 1, d.buf.size(), d.out) != d.buf.size()) d.write_failed = true;
-    d.buf.clear();
+    if (d.olen && !d.write_failed && std::fwrite(d.obuf.data(), 1, d.olen, d.out) != d.olen)
+        d.write_failed = true;
+    d.olen = 0;
 }
 
 void put(DECODER& d, const char* s, size_t n) {
-    d.buf.append(s, n);
-    if (d.buf.size() >= FLUSH_AT) flush_out(d);
+    if (d.olen + n > d.obuf.size()) {
+        flush_out(d);
+        if (n > d.obuf.size()) { // larger than the whole buffer: write it through
+            if (!d.write_failed && std::fwrite(s, 1, n, d.out) != n) d.write_failed = true;
+            return;
+        }
+    }
+    std::memcpy(d.obuf.data() + d.olen, s, n);
+    d.olen += n;
 }
 void put(DECODER& d, const char* s) {
     put(d, s, std::strlen(s));
 }
 void put(DECODER& d, char c) {
-    d.buf.push_back(c);
+    if (d.olen == d.obuf.size()) flush_out(d);
+    d.obuf[d.olen++] = c;
 }
 
 template <typename T> void put_int(DECODER& d, T v) {
@@ -56,27 +61,42 @@ void put_real(DECODER& d, double v, bool single) {
     put(d, tmp, static_cast<size_t>(r.ptr - tmp));
 }
 
+bool json_plain(unsigned char c) {
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+}
+
 void put_json_string(DECODER& d, const char* s, size_t n) {
     static const char hex[] = "0123456789abcdef";
     put(d, '"');
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t i = 0;
+    while (i < n) {
+        size_t j = i;
+        while (j < n && json_plain(static_cast<unsigned char>(s[j])))
+            ++j;
+        put(d, s + i, j - i); // a run that needs no escape
+        if (j == n) break;
+        const unsigned char c = static_cast<unsigned char>(s[j]);
         switch (c) {
         case '"': put(d, "\\\"", 2); break;
         case '\\': put(d, "\\\\", 2); break;
         case '\n': put(d, "\\n", 2); break;
         case '\r': put(d, "\\r", 2); break;
         case '\t': put(d, "\\t", 2); break;
-        default:
-            if (c < 0x20 || c >= 0x7F) { // keep the output plain ASCII
-                const char e[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-                put(d, e, 6);
-            } else {
-                put(d, static_cast<char>(c));
-            }
+        default: { // keep the output plain ASCII
+            const char e[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            put(d, e, 6);
         }
+        }
+        i = j + 1;
     }
     put(d, '"');
+}
+
+// Field names are plain identifiers: no escaping needed.
+void put_key(DECODER& d, const char* name) {
+    put(d, '"');
+    put(d, name);
+    put(d, "\":", 2);
 }
 
 double gps_seconds(int week, double tow) {
@@ -340,8 +360,7 @@ void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, int outcome,
             if (!in_list || f.index == 0 || i == 0 ||
                 std::strcmp(fields[i - 1].name, f.name) != 0) {
                 if (i) put(d, ',');
-                put_json_string(d, f.name, std::strlen(f.name));
-                put(d, ':');
+                put_key(d, f.name);
                 if (in_list) put(d, '[');
             } else {
                 put(d, ',');
@@ -484,6 +503,7 @@ int parse_report_id(const std::string& in) {
 
 void decoder_init(DECODER& d, const DECODE_OPTIONS& opt, FILE* out) {
     d = DECODER{};
+    d.obuf.resize(1 << 16);
     d.opt = opt;
     d.out = out;
     last_rptcode = 0;
@@ -511,7 +531,7 @@ int decoder_finish(DECODER& d) {
         write_stats(d);
     } else {
         end_text_run(d);
-        if (d.opt.format == DECODE_FORMAT::text && !d.buf.empty()) put(d, '\n');
+        if (d.opt.format == DECODE_FORMAT::text && d.offset > 0) put(d, '\n');
         if (d.opt.format == DECODE_FORMAT::gpx) {
             gpx_flush_point(d);
             if (d.gpx_open) put(d, "</trkseg></trk>\n");

@@ -39,7 +39,8 @@ struct GPX_POINT {
 struct DECODER {
     DECODE_OPTIONS opt;
     FILE* out = nullptr;
-    std::string buf; // pending output, written in large blocks
+    std::vector<char> obuf; // pending output, written in large blocks
+    size_t olen = 0;
     bool write_failed = false;
 
     DORVPKT rpt{};
