@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -197,6 +198,10 @@ int serve_pty(SIM_WIRE& w, const ARGS& a) {
     t.c_cflag |= CLOCAL | CREAD;
     tcsetattr(slave, TCSANOW, &t);
     if (!a.link.empty()) {
+        // Only an old link is replaced; anything else at that path is the user's.
+        struct stat st;
+        if (lstat(a.link.c_str(), &st) == 0 && !S_ISLNK(st.st_mode))
+            return fail(a.link + ": exists and is not a symbolic link");
         unlink(a.link.c_str());
         if (symlink(slave_path.c_str(), a.link.c_str()) != 0)
             return fail(a.link + ": cannot make the link: " + std::strerror(errno));
@@ -240,12 +245,12 @@ int serve_tcp(SIM_WIRE& w, const ARGS& a) {
     std::printf("dorvsim: receiver on 127.0.0.1:%d\n", ntohs(addr.sin_port));
     std::fflush(stdout);
 
+    w.transparent = true; // a TCP serial server carries the bytes whatever the settings
     int client = -1;
     const auto t0 = clock_type::now();
     while (!stop_signal) {
         int64_t now = elapsed_ns(t0);
         sim_wire_advance(w, now);
-        w.pc = w.rx_out; // a TCP serial server carries the bytes whatever the settings
         pollfd p[2] = {{ls, POLLIN, 0}, {client, POLLIN, 0}};
         const int r = poll(p, client >= 0 ? 2 : 1, timeout_ms(w, now));
         if (r < 0 && errno != EINTR) break;

@@ -159,6 +159,15 @@ void release_until(SIM_WIRE& w, int64_t ns) {
     w.pending.erase(w.pending.begin(), w.pending.begin() + static_cast<long>(k));
 }
 
+// A byte as the other end reads it: garbled while the two ends' settings
+// differ, cut to 7 bits on a 7-bit line.
+uint8_t carried(const SIM_WIRE& w, uint8_t b, const SIM_LINE& sent, uint64_t& count,
+                uint64_t salt) {
+    if (w.transparent) return b;
+    if (!(sent == w.pc)) return garble(w.rx.opt.seed ^ salt, count, b);
+    return sent.data_bits == 7 ? b & 0x7F : b;
+}
+
 } // namespace
 
 int64_t sim_char_ns(const SIM_LINE& l) {
@@ -192,14 +201,10 @@ void sim_wire_advance(SIM_WIRE& w, int64_t now_ns) {
 void sim_wire_write(SIM_WIRE& w, const uint8_t* p, size_t n, int64_t now_ns) {
     sim_wire_advance(w, now_ns);
     if (w.break_on) return; // nothing gets through a line held in break
-    const bool mismatch = !(w.pc == w.rx_in);
     std::vector<SIM_EMIT> emits;
     for (size_t i = 0; i < n; ++i) {
-        uint8_t b = p[i];
-        if (mismatch)
-            b = garble(w.rx.opt.seed ^ 0xC0FFEEull, w.garbled_in, b);
-        else if (w.rx_in.data_bits == 7)
-            b &= 0x7F;
+        // Per byte: a command earlier in the same write may change the line.
+        const uint8_t b = carried(w, p[i], w.rx_in, w.garbled_in, 0xC0FFEEull);
         dorv_input_proc(w.in, b);
         if (w.in.status != RX_COMPLETE) continue;
         sim_command(w.rx, w.in, gps_at(w, w.now_ns), emits);
@@ -214,11 +219,7 @@ size_t sim_wire_read(SIM_WIRE& w, uint8_t* buf, size_t n, int64_t now_ns) {
     size_t k = 0;
     while (k < n && !w.out.empty() && w.out.front().due_ns <= w.now_ns) {
         const SIM_OUT_BYTE& o = w.out.front();
-        uint8_t b = o.b;
-        if (!(o.line == w.pc))
-            b = garble(w.rx.opt.seed, w.garbled_out, b);
-        else if (o.line.data_bits == 7)
-            b &= 0x7F;
+        const uint8_t b = carried(w, o.b, o.line, w.garbled_out, 0);
         buf[k++] = b;
         w.out.pop_front();
     }

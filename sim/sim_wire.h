@@ -42,6 +42,7 @@ struct SIM_WIRE {
     uint64_t rng = 0;
     uint64_t garbled_out = 0, garbled_in = 0;
     bool break_on = false;
+    bool transparent = false; // no line between the ends (TCP): nothing is garbled
 };
 
 // start: GPS time of simulated time 0, a whole second. False with error set

@@ -229,6 +229,13 @@ TEST(Dorvsim, HelpListsEveryOptionAndErrorsAreOneLine) {
           "seed=", "start=", "faults=", "rate=", "firmware=", "all=", "almanac=", "lat=", "speed="})
         EXPECT_NE(out.find(opt), std::string::npos) << opt;
 
+    const std::string mine = ::testing::TempDir() + "dorvsim_not_a_link";
+    std::ofstream(mine) << "keep me";
+    EXPECT_EQ(run("--link " + mine, &out), 1);
+    EXPECT_NE(out.find("not a symbolic link"), std::string::npos) << out;
+    EXPECT_EQ(slurp(mine).size(), 7u) << "the file is left alone";
+    unlink(mine.c_str());
+
     for (const char* bad : {"--seed x", "--seconds 0", "--tcp 70000", "--faults fire", "extra",
                             "--seconds 1 --out /nonexistent/dir/file"}) {
         EXPECT_EQ(run(bad, &out), 1) << bad;

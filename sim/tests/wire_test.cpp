@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -342,6 +344,54 @@ TEST_F(Wire, NmeaOutputComesAsTextBetweenPackets) {
     EXPECT_NE(f.text.find("$GPRMC,"), std::string::npos);
     EXPECT_EQ(f.text.find("$GPGSV"), std::string::npos);
     EXPECT_EQ(numbers(f), (std::vector<int>{0x4A, 0x56, 0x4A, 0x56}));
+}
+
+TEST_F(Wire, YumaAlmanacReplacesTheBuiltInSky) {
+    const std::string path = ::testing::TempDir() + "sim_yuma.txt";
+    {
+        std::ofstream f(path);
+        f << "******** Week 252 almanac for PRN-07 ********\n"
+             "ID:                         07\n"
+             "Health:                     000\n"
+             "Eccentricity:               0.1234500000E-001\n"
+             "Time of Applicability(s):  319488.0000\n"
+             "Orbital Inclination(rad):   0.9599310886\n"
+             "Rate of Right Ascen(r/s):  -0.8000000000E-008\n"
+             "SQRT(A)  (m 1/2):           5153.600000\n"
+             "Right Ascen at Week(rad):   0.1000000000E+001\n"
+             "Argument of Perigee(rad):   0.500000000\n"
+             "Mean Anom(rad):             0.2000000000E+001\n"
+             "Af0(s):                     0.0000000000E+000\n"
+             "Af1(s/s):                   0.0000000000E+000\n"
+             "week:                        252\n";
+    }
+    SIM_OPTIONS opt;
+    opt.almanac_file = path;
+    start(opt);
+    DORVPKT cmd{};
+    cmd_0x38q(cmd, 2, 7);
+    FRAMED f = ask(cmd);
+    ASSERT_EQ(f.packets.size(), 1u);
+    uint8_t op, ty, prn, n;
+    ALM_INFO a{};
+    ALH_PARMS h{};
+    ION_INFO i{};
+    UTC_INFO u{};
+    NAV_INFO v{};
+    ASSERT_EQ(rpt_0x58(f.packets[0], op, ty, prn, n, a, h, i, u, v), 0);
+    EXPECT_EQ(a.e, 0.012345f);
+    EXPECT_EQ(a.wn_oa, 2300) << "week 252 taken in the roll-over nearest the start";
+    cmd_0x38q(cmd, 2, 5);
+    f = ask(cmd);
+    ASSERT_EQ(f.packets.size(), 1u);
+    EXPECT_EQ(f.packets[0].buf[0], 3) << "a satellite the file does not list has no almanac";
+    std::remove(path.c_str());
+
+    SIM_WIRE other;
+    std::string err;
+    opt.almanac_file = path;
+    EXPECT_FALSE(sim_wire_init(other, opt, T0, err));
+    EXPECT_NE(err.find(path), std::string::npos) << err;
 }
 
 std::vector<uint8_t> run(SIM_OPTIONS opt, int seconds) {
