@@ -8,7 +8,9 @@
 
 #include "dorvdecode.h"
 #include "geodesy.h"
+#include "sim_receiver.h"
 #include "t_format.h"
+#include "t_parser.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ void append_packet(Bytes& s, const Pkt& p) {
 }
 
 void append_text(Bytes& s, const char* t) {
-    for (; *t; ++t) s.push_back(static_cast<uint8_t>(*t));
+    for (; *t; ++t)
+        s.push_back(static_cast<uint8_t>(*t));
 }
 
 Bytes f32(float v) {
@@ -328,6 +331,93 @@ TEST(DorvDecode, ReportIdForms) {
                  {"8E20", -1}, {"", -1},       {"zz", -1},       {"12345", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(parse_report_id(c.in), c.want) << c.in;
+}
+
+// Text between packets and reports as the report window shows them: each
+// report piece on a fresh line, NMEA sentences on their own lines, control
+// bytes as letters, long text wrapped after 75 characters.
+TEST(DorvDecode, TextIsTheReportWindowText) {
+    Bytes s;
+    append_text(s, "$GPGGA,1*47\r\n");
+    append_packet(s, gps_time(90061.5f, 1190, 18.0f));
+    append_text(s, "\x01x");
+    append_packet(s, {0x46, {0x00, 0x30}});
+    append_packet(s, {0x99, {1, 2, 3}});
+    append_text(s, std::string(80, 'a').c_str());
+    append_packet(s, {0x4E, {'Y'}});
+    DECODE_OPTIONS opt;
+    // The sentence's CR/LF ends its line, and the report starts a new one.
+    const std::string want = "\n$GPGGA,1*47\n"
+                             "\nGPS time: Mon 01:01:01.50    GPS week: 1190   UTC offset 18.0Ax"
+                             "\nRcvr status code = 0x00 (Doing position fixes)"
+                             "\nReceiver health byte          (0x30)"
+                             "\n   Antenna line fault:  short (0x10)"
+                             "\n   Antenna short indicator    (0x20)"
+                             "\nDORV report packet ID 99h, length 3: translation not supported"
+                             "\n 01 02 03" +
+                             std::string(75, 'a') + "\n" + std::string(5, 'a') +
+                             "\nTime set accepted\n";
+    EXPECT_EQ(run(s, opt), want);
+}
+
+// A simulated drive: every point of the track is the simulator's fix of that
+// second, to well under a centimetre, and carries its UTC time.
+TEST(DorvDecode, GpxTrackOfASimulatedDrive) {
+    SIM_OPTIONS o;
+    o.start_set = true;
+    o.start = 2451 * 604800.0 + 100000.0; // a Monday, 03:46:40 GPS
+    o.speed = 25.0;
+    o.heading_deg = 30.0;
+    SIM_RECEIVER rx;
+    std::string err;
+    ASSERT_TRUE(sim_receiver_init(rx, o, o.start, err)) << err;
+    std::vector<SIM_EMIT> out;
+    DORVPKT cmd{};
+    cmd_0x35s(cmd, 0x12, 0x00, 0x00, 0x00); // double-precision LLA only
+    sim_command(rx, cmd, o.start, out);
+    cmd_0x21(cmd);
+    sim_command(rx, cmd, o.start, out);
+    const int seconds = 60;
+    for (int k = 1; k <= seconds; ++k)
+        sim_second(rx, o.start + k, out);
+    Bytes s;
+    for (const SIM_EMIT& e : out) {
+        if (!e.text.empty())
+            append_text(s, e.text.c_str());
+        else
+            append_packet(s, {e.pkt.code, Bytes(e.pkt.buf, e.pkt.buf + e.pkt.len)});
+    }
+    DECODE_OPTIONS opt;
+    opt.format = DECODE_FORMAT::gpx;
+    const std::string gpx = run(s, opt);
+    int points = 0;
+    for (size_t at = gpx.find("<trkpt "); at != std::string::npos;
+         at = gpx.find("<trkpt ", at + 1)) {
+        double lat, lon, ele;
+        int h, m;
+        double sec;
+        ASSERT_EQ(
+            std::sscanf(gpx.c_str() + at,
+                        "<trkpt lat=\"%lf\" lon=\"%lf\"><ele>%lf</ele><time>2026-12-28T%d:%d:%lfZ",
+                        &lat, &lon, &ele, &h, &m, &sec),
+            6)
+            << gpx.substr(at, 120);
+        const double t = 2451 * 604800.0 + 86400 + h * 3600 + m * 60 + sec + 18; // back to GPS
+        const SIM_PV f = sim_fix_at(rx.site, t, o.seed);
+        const double m_per_deg = 111320.0;
+        EXPECT_NEAR(lat, f.lat * 180 / M_PI, 0.005 / m_per_deg) << "at " << t;
+        EXPECT_NEAR(lon, f.lon * 180 / M_PI, 0.01 / m_per_deg) << "at " << t;
+        EXPECT_NEAR(ele, f.alt, 0.005) << "at " << t;
+        ++points;
+    }
+    EXPECT_EQ(points, seconds);
+    // Well-formed, with the elements a GPX 1.1 reader requires.
+    EXPECT_EQ(
+        gpx.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=", 0),
+        0u);
+    EXPECT_NE(gpx.find("xmlns=\"http://www.topografix.com/GPX/1/1\""), std::string::npos);
+    EXPECT_NE(gpx.find("<trk><name>DORV track</name><trkseg>\n"), std::string::npos);
+    EXPECT_EQ(gpx.substr(gpx.size() - 23), "</trkseg></trk>\n</gpx>\n");
 }
 
 } // namespace
