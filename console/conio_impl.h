@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "conio.h"
+
 struct CON_CELL {
     uint8_t ch = ' ';
     uint8_t attr = 0x07;
@@ -12,10 +14,12 @@ struct CON_CELL {
 
 struct CON_SCREEN {
     int height = 25;
-    std::vector<CON_CELL> cells;                    // height * CON_WIDTH
-    std::vector<uint8_t> dirty;                     // per line: changed since the last present
-    int left = 1, top = 1, right = 80, bottom = 25; // current window
-    int x = 1, y = 1;                               // cursor, window-relative
+    // height * CON_WIDTH; valid from the start, so output before any backend
+    // is started (a fatal message path) lands somewhere.
+    std::vector<CON_CELL> cells = std::vector<CON_CELL>(25 * CON_WIDTH);
+    std::vector<uint8_t> dirty = std::vector<uint8_t>(25, 1); // per line: changed since shown
+    int left = 1, top = 1, right = 80, bottom = 25;           // current window
+    int x = 1, y = 1;                                         // cursor, window-relative
     uint8_t attr = 0x07;
     uint8_t normattr = 0x07;
     int shown_x = 0, shown_y = 0; // cursor (screen) as last presented

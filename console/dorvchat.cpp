@@ -153,7 +153,7 @@ void close_recording_at_exit() {
 
 void fatal_cleanup() {
     close_recording_at_exit();
-    reset_screen();
+    if (chat_console_ready) reset_screen();
     con_stop();
 }
 

@@ -130,4 +130,12 @@ kill -9 "$(pid_of_chat)"
 wait_for "EXIT=137"
 cmp -s kill9.dvp short.bin || fail "kill9.dvp differs from the replayed stream"
 
+# ---- 4. a device that is not there: its name and reason, status 1
+set +e
+DORV_COM1=/dev/ttyNOPE "$chat" -c1 >out.txt 2>err.txt
+status=$?
+set -e
+[ "$status" = 1 ] || fail "missing device: exit status $status"
+grep -q "/dev/ttyNOPE: No such file or directory" err.txt || fail "missing device: $(cat err.txt)"
+
 echo "dorvchat_e2e: 1 passed, 0 failed"
