@@ -254,6 +254,12 @@ void positions(const SIM_RECEIVER& rx, const SIM_STATE& st, double t, std::vecto
     }
 }
 
+// Fix type bits of the superpackets: 0 none, 1 DGPS, 2 2-D, 3 filtered.
+uint8_t fix_flags(const SIM_RECEIVER& rx, const SIM_STATE& st) {
+    if (st.phase != SIM_FIXING) return 0x01;
+    return static_cast<uint8_t>((rx.cur.alt_hold ? 0x04 : 0) | (rx.cur.filter[0] ? 0x08 : 0));
+}
+
 void rpt_superpacket_20(const SIM_RECEIVER& rx, const SIM_STATE& st, double t, DORVPKT& p) {
     uint8_t prn[8] = {};
     int16_t iodc[8] = {};
@@ -265,8 +271,9 @@ void rpt_superpacket_20(const SIM_RECEIVER& rx, const SIM_STATE& st, double t, D
     const SIM_PV& f = st.fix;
     const bool fixed = st.phase == SIM_FIXING;
     sim_rpt_0x8F20(p, {f.vel_enu.x, f.vel_enu.y, f.vel_enu.z}, fix_tow(rx, t), f.lat, f.lon, f.alt,
-                   rx.cur.datum_idx, fixed ? 0 : 1, static_cast<uint8_t>(fixed ? st.sky.nused : 0),
-                   static_cast<int16_t>(week), prn, iodc);
+                   rx.cur.datum_idx, fix_flags(rx, st),
+                   static_cast<uint8_t>(fixed ? st.sky.nused : 0), static_cast<int16_t>(week), prn,
+                   iodc, SIM_UTC_OFFSET);
 }
 
 // The reports a demo shows in turn, one each second.
@@ -403,7 +410,7 @@ void other_report(const SIM_RECEIVER& rx, const SIM_STATE& st, uint16_t which, d
         const double ang = 2147483648.0 / SIM_PI;
         const double lon = f.lon < 0 ? f.lon + 2 * SIM_PI : f.lon;
         sim_rpt_0x8F23(p, static_cast<uint32_t>(std::llround(sim_gps_tow(t) * 1000.0)),
-                       static_cast<int16_t>(week), SIM_UTC_OFFSET, st.phase == SIM_FIXING ? 4 : 0,
+                       static_cast<int16_t>(week), SIM_UTC_OFFSET, fix_flags(rx, st),
                        static_cast<int32_t>(std::llround(f.lat * ang)),
                        static_cast<uint32_t>(std::llround(lon * ang)),
                        static_cast<int32_t>(std::llround(f.alt * 1000.0)),

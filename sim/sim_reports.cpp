@@ -467,7 +467,8 @@ void sim_rpt_0x8F19(DORVPKT& r, uint8_t UTM_enabled) {
 
 void sim_rpt_0x8F20(DORVPKT& r, const double (&vel_enu)[3], double time_of_fix, double lat,
                     double lon, double alt, int16_t datum_index, uint8_t info, uint8_t nsvs,
-                    int16_t week_num, const uint8_t (&sv_prn)[8], const int16_t (&sv_IODC)[8]) {
+                    int16_t week_num, const uint8_t (&sv_prn)[8], const int16_t (&sv_IODC)[8],
+                    uint8_t utc_offset) {
     bool coarse = false;
     for (double v : vel_enu)
         if (std::abs(v) / 0.005 > 32767) coarse = true;
@@ -485,7 +486,7 @@ void sim_rpt_0x8F20(DORVPKT& r, const double (&vel_enu)[3], double time_of_fix, 
     w.u32(static_cast<uint32_t>(std::llround(lon_pos * ang)));
     w.i32(static_cast<int32_t>(std::llround(alt * 1000.0)));
     w.u8(coarse ? 1 : 0).u8(0).u8(static_cast<uint8_t>(datum_index + 1)).u8(info).u8(nsvs);
-    w.u8(0).i16(week_num);
+    w.u8(utc_offset).i16(week_num);
     for (int i = 0; i < 8; ++i) {
         const uint16_t iodc = static_cast<uint16_t>(sv_IODC[i]) & 0x3FF;
         w.u8(static_cast<uint8_t>((sv_prn[i] & 0x3F) | ((iodc >> 8) << 6)));

@@ -101,11 +101,14 @@ void sim_rpt_0x8F18(DORVPKT& r, uint8_t UTM_grid_letter, int16_t UTM_grid_number
                     double clock_bias, float time_of_fix);
 void sim_rpt_0x8F19(DORVPKT& r, uint8_t UTM_enabled);
 // vel_enu m/s (the fine 0.005 m/s scale unless a component needs the coarse
-// one), time_of_fix s, lat/lon radians, alt m, datum_index as decoded.
+// one), time_of_fix s, lat/lon radians, alt m, datum_index as decoded; info
+// bit 0 no fix, bit 1 DGPS, bit 2 2-D, bit 3 filtered; utc_offset at byte 29.
 void sim_rpt_0x8F20(DORVPKT& r, const double (&vel_enu)[3], double time_of_fix, double lat,
                     double lon, double alt, int16_t datum_index, uint8_t info, uint8_t nsvs,
-                    int16_t week_num, const uint8_t (&sv_prn)[8], const int16_t (&sv_IODC)[8]);
-// tow_msec is the millisecond word (the decoder gives whole seconds).
+                    int16_t week_num, const uint8_t (&sv_prn)[8], const int16_t (&sv_IODC)[8],
+                    uint8_t utc_offset);
+// tow_msec is the millisecond word (the decoder gives whole seconds);
+// fix_type has the bits of the 0x8F-20 info byte.
 void sim_rpt_0x8F23(DORVPKT& r, uint32_t tow_msec, int16_t week, uint8_t UTC_Offset,
                     uint8_t fix_type, int32_t lat, uint32_t lon, int32_t alt, int16_t east,
                     int16_t north, int16_t up);

@@ -611,7 +611,8 @@ const ROUND_TRIP cases[] = {
      [](DORVPKT& r) {
          const uint8_t prn[8] = {1, 2, 3, 4, 5, 6, 7, 63};
          const int16_t iodc[8] = {0, 1, 2, 3, 4, 5, 6, 1023};
-         sim_rpt_0x8F20(r, {5.0, -2.5, 0.1}, 345600.5, 0.85, -0.5, 61.5, 0, 2, 7, 2300, prn, iodc);
+         sim_rpt_0x8F20(r, {5.0, -2.5, 0.1}, 345600.5, 0.85, -0.5, 61.5, 0, 2, 7, 2300, prn, iodc,
+                        18);
      },
      [](const DORVPKT& r) {
          uint8_t sub, info, n, prn[8];
@@ -631,12 +632,15 @@ const ROUND_TRIP cases[] = {
          EXPECT_EQ(wk, 2300);
          EXPECT_EQ(prn[7], 63);
          EXPECT_EQ(iodc[7], 1023);
+         uint8_t utc = 0;
+         ASSERT_EQ(rpt_0x8F20_utc(r, utc), 0);
+         EXPECT_EQ(utc, 18);
      }},
     {"0x8F-20 fast", 0x8F,
      [](DORVPKT& r) {
          const uint8_t prn[8] = {};
          const int16_t iodc[8] = {};
-         sim_rpt_0x8F20(r, {250.0, 0, 0}, 0, 0, 3.0, 0, 0, 0, 0, 2300, prn, iodc);
+         sim_rpt_0x8F20(r, {250.0, 0, 0}, 0, 0, 3.0, 0, 0, 0, 0, 2300, prn, iodc, 0);
      },
      [](const DORVPKT& r) {
          uint8_t sub, info, n, prn[8];
