@@ -74,7 +74,8 @@ start=2026-01-01T00:00:00
 "$sim" --seconds 300 --out ref.bin --start "$start" --seed 7
 "$sim" --seconds 300 --out ref_odd.bin --start "$start" --seed 7 --parity odd
 
-# ---- 1. dorvsim on a pty: banner, live reports, a reply, recording, Esc Esc
+# ---- 1. dorvsim on a pty: banner, live reports, a reply, recording, the
+# receiver going away, Esc Esc
 # A pty has no parity, so dorvsim's receiver keeps its own default line.
 "$sim" --pty --link "$work/pty" --start "$start" --seed 7 >sim.out 2>&1 &
 simpid=$!
@@ -98,13 +99,18 @@ tmux send-keys -t "$session" t
 wait_for "GPS time:"
 # The reply is shown in the command window, at the top of the screen.
 screen | head -4 | grep -q "GPS time:" || fail "the 0x41 reply is not in the command window"
+# The receiver goes away: said once, and the program stays usable.
+kill "$simpid"
+simpid=
+wait_for "pty: device lost"
+tmux send-keys -t "$session" V
+wait_for "DORVCHAT part number: 61820"
+[ "$(screen | grep -c "device lost")" -le 1 ] || fail "the lost device is shown more than once"
 tmux send-keys -t "$session" Escape
 wait_for "Press ESC to exit program; or press any other key to continue"
 tmux send-keys -t "$session" Escape
 ended_with 0
 part_of rec.dvp ref.bin
-kill "$simpid"
-simpid=
 
 # ---- 2. SIGTERM and SIGHUP: the exit status is the signal number, the
 # recording complete and closed, the terminal restored.
