@@ -12,7 +12,7 @@ namespace {
 
 const char* const START = "start=2300:345600";
 
-class Device : public ::testing::Test {
+class SimDevice : public ::testing::Test {
   protected:
     void SetUp() override {
         dorv_sim_register();
@@ -40,7 +40,7 @@ class Device : public ::testing::Test {
     DORVPKT rx{};
 };
 
-TEST_F(Device, EveryCommandGetsItsAnswer) {
+TEST_F(SimDevice, EveryCommandGetsItsAnswer) {
     size_t bad_expected = 0;
     for (const COMMAND_CASE& c : sim_commands()) {
         SCOPED_TRACE(c.name);
@@ -62,7 +62,7 @@ TEST_F(Device, EveryCommandGetsItsAnswer) {
     EXPECT_EQ(bad, bad_expected);
 }
 
-TEST_F(Device, PollFdWakesForTheAutomaticReports) {
+TEST_F(SimDevice, PollFdWakesForTheAutomaticReports) {
     ASSERT_GE(dev->poll_fd(), 0);
     int positions = 0;
     EXPECT_TRUE(receive_until(io, f, rx, 4000, [&] {
@@ -75,7 +75,7 @@ TEST_F(Device, PollFdWakesForTheAutomaticReports) {
     EXPECT_LE(dev->next_event_ms(), 1000);
 }
 
-TEST_F(Device, BreakGetsTheSettingsTextAndPortChangesNeedThePcToFollow) {
+TEST_F(SimDevice, BreakGetsTheSettingsTextAndPortChangesNeedThePcToFollow) {
     ASSERT_EQ(dev->set_break(true), 0);
     ASSERT_EQ(dev->set_break(false), 0);
     EXPECT_TRUE(receive_until(io, f, rx, 2000, [&] {
@@ -91,7 +91,7 @@ TEST_F(Device, BreakGetsTheSettingsTextAndPortChangesNeedThePcToFollow) {
     EXPECT_TRUE(exchange(io, f, rx, cmd, 0x45));
 }
 
-TEST_F(Device, OptionsComeFromTheNameAndTheEnvironment) {
+TEST_F(SimDevice, OptionsComeFromTheNameAndTheEnvironment) {
     setenv(SIM_OPTIONS_ENV, "firmware=old", 1);
     open_device(std::string("sim:") + START);
     unsetenv(SIM_OPTIONS_ENV);
@@ -104,7 +104,7 @@ TEST_F(Device, OptionsComeFromTheNameAndTheEnvironment) {
         }
 }
 
-TEST(DeviceErrors, BadNamesGiveOneLine) {
+TEST(SimDeviceErrors, BadNamesGiveOneLine) {
     dorv_sim_register();
     for (const char* name : {"sim:seed=x", "sim:start=yesterday", "sim:faults=fire", "simulator",
                              "sim:almanac=/nonexistent/yuma.txt", "sim:bogus=1"}) {

@@ -20,7 +20,7 @@ constexpr int64_t MS = 1000000;
 constexpr int64_t S = 1000 * MS;
 const double T0 = 2300 * SIM_WEEK + 3 * 86400.0;
 
-class Wire : public ::testing::Test {
+class SimWire : public ::testing::Test {
   protected:
     void SetUp() override { start(SIM_OPTIONS{}); }
     void start(SIM_OPTIONS opt) {
@@ -62,7 +62,7 @@ class Wire : public ::testing::Test {
     int64_t now = 0;
 };
 
-TEST_F(Wire, EveryCommandGetsItsAnswer) {
+TEST_F(SimWire, EveryCommandGetsItsAnswer) {
     for (const COMMAND_CASE& c : sim_commands()) {
         SCOPED_TRACE(c.name);
         start(SIM_OPTIONS{});
@@ -76,7 +76,7 @@ TEST_F(Wire, EveryCommandGetsItsAnswer) {
     }
 }
 
-TEST_F(Wire, AllSatelliteRequestsAnswerForEachTrackedSatellite) {
+TEST_F(SimWire, AllSatelliteRequestsAnswerForEachTrackedSatellite) {
     DORVPKT cmd{};
     cmd_0x27(cmd);
     const FRAMED levels = ask(cmd);
@@ -91,7 +91,7 @@ TEST_F(Wire, AllSatelliteRequestsAnswerForEachTrackedSatellite) {
     EXPECT_EQ(dgps, std::vector<int>(std::min(tracked, 12), 0x85));
 }
 
-TEST_F(Wire, UnparsedPacketComesBackInsideReport13) {
+TEST_F(SimWire, UnparsedPacketComesBackInsideReport13) {
     const uint8_t raw[] = {0x99, 0x10, 0x20};
     DORVPKT cmd{};
     cmd_0xxx(cmd, raw, 3);
@@ -101,7 +101,7 @@ TEST_F(Wire, UnparsedPacketComesBackInsideReport13) {
     EXPECT_EQ(0, std::memcmp(f.packets[0].buf, raw, 3));
 }
 
-TEST_F(Wire, AutomaticReportsFollowTheIoOptions) {
+TEST_F(SimWire, AutomaticReportsFollowTheIoOptions) {
     const FRAMED dflt = frame_all(read_until(3 * S + 900 * MS));
     const std::vector<int> once = {0x4A, 0x56};
     std::vector<int> four;
@@ -118,7 +118,7 @@ TEST_F(Wire, AutomaticReportsFollowTheIoOptions) {
         EXPECT_EQ(decode_any(p), 0);
 }
 
-TEST_F(Wire, FixedPositionIsWhereTheSiteIs) {
+TEST_F(SimWire, FixedPositionIsWhereTheSiteIs) {
     const FRAMED f = frame_all(read_until(500 * MS));
     ASSERT_FALSE(f.packets.empty());
     float lat, lon, alt, bias, tof;
@@ -129,7 +129,7 @@ TEST_F(Wire, FixedPositionIsWhereTheSiteIs) {
     EXPECT_EQ(tof, static_cast<float>(sim_gps_tow(T0)));
 }
 
-TEST_F(Wire, ColdResetGoesFromNoTimeToNoFixToFixing) {
+TEST_F(SimWire, ColdResetGoesFromNoTimeToNoFixToFixing) {
     DORVPKT cmd{};
     cmd_0x1E(cmd, DORV_RESET_ERASE_RAM);
     ask(cmd);
@@ -160,7 +160,7 @@ TEST_F(Wire, ColdResetGoesFromNoTimeToNoFixToFixing) {
         EXPECT_TRUE(*it == 1 || (*it >= 8 && *it <= 11)) << *it;
 }
 
-TEST_F(Wire, TimeWithoutATimeOfWeekUntilTimeIsKnown) {
+TEST_F(SimWire, TimeWithoutATimeOfWeekUntilTimeIsKnown) {
     DORVPKT cmd{};
     cmd_0x1E(cmd, DORV_RESET_ERASE_RAM);
     ask(cmd);
@@ -185,7 +185,7 @@ TEST_F(Wire, TimeWithoutATimeOfWeekUntilTimeIsKnown) {
     EXPECT_EQ(week, 2300);
 }
 
-TEST_F(Wire, SavedSettingsSurviveAWarmResetButNotACold) {
+TEST_F(SimWire, SavedSettingsSurviveAWarmResetButNotACold) {
     DORVPKT cmd{};
     auto io_now = [&] {
         DORVPKT q{};
@@ -212,7 +212,7 @@ TEST_F(Wire, SavedSettingsSurviveAWarmResetButNotACold) {
     EXPECT_EQ(io_now(), 0x02) << "cold reset back to factory";
 }
 
-TEST_F(Wire, UploadedSystemDataIsAcknowledgedAndDownloadedBack) {
+TEST_F(SimWire, UploadedSystemDataIsAcknowledgedAndDownloadedBack) {
     DORVPKT cmd{};
     cmd_0x38q(cmd, 2, 5);
     FRAMED f = ask(cmd);
@@ -238,7 +238,7 @@ TEST_F(Wire, UploadedSystemDataIsAcknowledgedAndDownloadedBack) {
     EXPECT_EQ(numbers(ask(cmd)), std::vector<int>{0x13});
 }
 
-TEST_F(Wire, EmptySlotHasNoAlmanac) {
+TEST_F(SimWire, EmptySlotHasNoAlmanac) {
     DORVPKT cmd{};
     cmd_0x38q(cmd, 2, 32);
     const FRAMED f = ask(cmd);
@@ -247,7 +247,7 @@ TEST_F(Wire, EmptySlotHasNoAlmanac) {
     EXPECT_EQ(f.packets[0].buf[0], 3);
 }
 
-TEST_F(Wire, PortChangeGarblesTheLineUntilThePcFollows) {
+TEST_F(SimWire, PortChangeGarblesTheLineUntilThePcFollows) {
     DORVPKT cmd{};
     cmd_0xBCs(cmd, 0, 6, 6, 3, 1, 0, 0, 2, 2, 0); // 4800, 8 bits, odd, 1 stop
     const FRAMED reply = ask(cmd);
@@ -268,7 +268,7 @@ TEST_F(Wire, PortChangeGarblesTheLineUntilThePcFollows) {
     EXPECT_EQ(numbers(ask(cmd)), std::vector<int>{0x45});
 }
 
-TEST_F(Wire, BytesComeNoFasterThanTheLine) {
+TEST_F(SimWire, BytesComeNoFasterThanTheLine) {
     uint8_t buf[256];
     // The first second's reports (two packets, about 50 bytes) start at 0.
     EXPECT_EQ(sim_wire_read(w, buf, sizeof buf, 0), 0u);
@@ -278,7 +278,7 @@ TEST_F(Wire, BytesComeNoFasterThanTheLine) {
     EXPECT_EQ(sim_wire_next_due_ns(w), static_cast<int64_t>(by_10ms + 1) * sim_char_ns(SIM_LINE{}));
 }
 
-TEST_F(Wire, BreakIsAnsweredWithThePortSettingsAsText) {
+TEST_F(SimWire, BreakIsAnsweredWithThePortSettingsAsText) {
     read_until(300 * MS);
     sim_wire_break(w, true, now);
     sim_wire_break(w, false, now + 400 * MS);
@@ -304,7 +304,7 @@ TEST_F(Wire, BreakIsAnsweredWithThePortSettingsAsText) {
     EXPECT_GE(std::count(after.begin() + static_cast<long>(pos), after.end(), ';'), 2);
 }
 
-TEST_F(Wire, OldFirmwareIsBinaryOnly) {
+TEST_F(SimWire, OldFirmwareIsBinaryOnly) {
     SIM_OPTIONS opt;
     opt.old_firmware = true;
     start(opt);
@@ -319,7 +319,7 @@ TEST_F(Wire, OldFirmwareIsBinaryOnly) {
     EXPECT_EQ(f.packets[0].buf[0], 5);
 }
 
-TEST_F(Wire, OptionalReportsShowEveryOtherReportInTurn) {
+TEST_F(SimWire, OptionalReportsShowEveryOtherReportInTurn) {
     SIM_OPTIONS opt;
     opt.all_reports = true;
     start(opt);
@@ -335,7 +335,7 @@ TEST_F(Wire, OptionalReportsShowEveryOtherReportInTurn) {
         EXPECT_NE(std::find(seen.begin(), seen.end(), want), seen.end()) << std::hex << want;
 }
 
-TEST_F(Wire, NmeaOutputComesAsTextBetweenPackets) {
+TEST_F(SimWire, NmeaOutputComesAsTextBetweenPackets) {
     DORVPKT cmd{};
     cmd_0x7As(cmd, 1, 0x41); // GGA and RMC
     ask(cmd);
@@ -346,7 +346,7 @@ TEST_F(Wire, NmeaOutputComesAsTextBetweenPackets) {
     EXPECT_EQ(numbers(f), (std::vector<int>{0x4A, 0x56, 0x4A, 0x56}));
 }
 
-TEST_F(Wire, YumaAlmanacReplacesTheBuiltInSky) {
+TEST_F(SimWire, YumaAlmanacReplacesTheBuiltInSky) {
     const std::string path = ::testing::TempDir() + "sim_yuma.txt";
     {
         std::ofstream f(path);
@@ -409,7 +409,7 @@ std::vector<uint8_t> run(SIM_OPTIONS opt, int seconds) {
     return v;
 }
 
-TEST(WireFaults, SameSeedSameBytes) {
+TEST(SimWireFaults, SameSeedSameBytes) {
     SIM_OPTIONS opt;
     opt.faults = SIM_FAULT_ALL;
     opt.all_reports = true;
@@ -420,7 +420,7 @@ TEST(WireFaults, SameSeedSameBytes) {
     EXPECT_NE(a, run(opt, 120));
 }
 
-TEST(WireFaults, EachFaultShowsInTheStream) {
+TEST(SimWireFaults, EachFaultShowsInTheStream) {
     SIM_OPTIONS opt;
     opt.fault_rate = 0.2;
     opt.all_reports = true;
