@@ -189,29 +189,78 @@ uint64_t packet_start(const DECODER& d) {
     return d.offset - wire;
 }
 
+// A time of week from a report: with a week number seen it is a point in
+// GPS time; without one only the span within the week can be told.
+void note_tow(DECODER& d, double tow) {
+    if (!(tow >= 0 && tow < WEEK_SECONDS)) return;
+    if (d.week >= 0) {
+        note_time(d, gps_seconds(d.week, tow));
+        return;
+    }
+    DECODE_STATS& s = d.stats;
+    if (!s.have_tow) {
+        s.first_tow = s.last_tow = tow;
+        s.have_tow = true;
+    } else {
+        s.first_tow = std::min(s.first_tow, tow);
+        s.last_tow = std::max(s.last_tow, tow);
+    }
+}
+
 // Week and UTC offset for times of fix, and the time span for stats.
 void track_time(DECODER& d, const DORVPKT& r, int number) {
-    if (number == 0x41) {
-        float tow, utc;
+    float f[8];
+    double g[8];
+    switch (number) {
+    case 0x41: {
         int16_t week;
-        if (rpt_0x41(r, tow, week, utc) == 0) {
+        if (rpt_0x41(r, f[0], week, f[1]) == 0) {
             if (week >= 0) d.week = week;
-            if (std::isfinite(utc) && std::fabs(utc) < 1000) d.utc_offset = utc;
-            if (d.week >= 0 && tow >= 0 && tow < WEEK_SECONDS)
-                note_time(d, gps_seconds(d.week, tow));
+            if (std::isfinite(f[1]) && std::fabs(f[1]) < 1000) d.utc_offset = f[1];
+            note_tow(d, f[0]);
         }
-    } else if (number == 0x120) {
+        break;
+    }
+    case 0x120: {
         uint8_t sub, info, nsvs, prn[RPT_0x8F20_SVS];
-        double vel[3], tof, lat, lon, alt;
+        double vel[3];
         int16_t datum, week, iodc[RPT_0x8F20_SVS];
-        if (rpt_0x8F20(r, sub, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc) == 0 &&
-            week >= 0)
-            d.week = week;
-    } else if (number == 0x57) {
+        if (rpt_0x8F20(r, sub, vel, g[0], g[1], g[2], g[3], datum, info, nsvs, week, prn, iodc) ==
+            0) {
+            if (week >= 0) d.week = week;
+            note_tow(d, g[0]);
+        }
+        break;
+    }
+    case 0x123: {
+        uint8_t sub, utc, fix;
+        uint32_t tow, lon;
+        int16_t week, e, n, u;
+        int32_t lat, alt;
+        if (rpt_0x8F23(r, sub, tow, week, utc, fix, lat, lon, alt, e, n, u) == 0) {
+            if (week >= 0) d.week = week;
+            note_tow(d, tow);
+        }
+        break;
+    }
+    case 0x57: {
         uint8_t src, diag;
-        float tof;
         int16_t week;
-        if (rpt_0x57(r, src, diag, tof, week) == 0 && src == 1 && week >= 0) d.week = week;
+        if (rpt_0x57(r, src, diag, f[0], week) == 0 && src == 1 && week >= 0) d.week = week;
+        break;
+    }
+    case 0x4A:
+        if (r.len == 20 && rpt_0x4A(r, f[0], f[1], f[2], f[3], f[4]) == 0) note_tow(d, f[4]);
+        break;
+    case 0x84:
+        if (rpt_0x84(r, g[0], g[1], g[2], g[3], f[0]) == 0) note_tow(d, f[0]);
+        break;
+    case 0x56: {
+        float v[3];
+        if (rpt_0x56(r, v, f[0], f[1]) == 0) note_tow(d, f[1]);
+        break;
+    }
+    default: break;
     }
 }
 
@@ -477,11 +526,20 @@ void write_stats(DECODER& d) {
     out(std::snprintf(line, sizeof line, "input bytes            %llu\n",
                       (unsigned long long)s.input_bytes));
     if (s.have_time) {
-        out(std::snprintf(line, sizeof line, "time span              %.0f s (GPS %.3f to %.3f)\n",
-                          s.last_time - s.first_time, s.first_time, s.last_time));
+        const int w0 = static_cast<int>(s.first_time / WEEK_SECONDS);
+        const int w1 = static_cast<int>(s.last_time / WEEK_SECONDS);
+        out(std::snprintf(line, sizeof line,
+                          "time span              %.0f s (week %d %.3f s to week %d %.3f s)\n",
+                          s.last_time - s.first_time, w0, s.first_time - w0 * WEEK_SECONDS, w1,
+                          s.last_time - w1 * WEEK_SECONDS));
+    } else if (s.have_tow) {
+        out(std::snprintf(
+            line, sizeof line,
+            "time span              %.0f s of the week (%.3f to %.3f s; no week number seen)\n",
+            s.last_tow - s.first_tow, s.first_tow, s.last_tow));
     } else {
         out(std::snprintf(line, sizeof line,
-                          "time span              unknown (no GPS time report)\n"));
+                          "time span              unknown (no time in any report)\n"));
     }
 }
 

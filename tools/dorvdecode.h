@@ -28,6 +28,8 @@ struct DECODE_STATS {
     uint64_t input_bytes = 0;
     bool have_time = false;
     double first_time = 0, last_time = 0; // GPS seconds since week 0
+    bool have_tow = false;                // times of week seen before any week number
+    double first_tow = 0, last_tow = 0;
 };
 
 struct GPX_POINT {
