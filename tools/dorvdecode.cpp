@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "dorv_fmt.h"
 #include "dorv_rpt.h"
 #include "geodesy.h"
 #include "rpt_fields.h"
@@ -275,7 +276,7 @@ void gpx_time(DECODER& d, float tow) {
     struct tm tmv;
     gmtime_r(&whole, &tmv);
     char tmp[64];
-    const int n = std::snprintf(tmp, sizeof tmp, "<time>%04d-%02d-%02dT%02d:%02d:%02d.%03dZ</time>",
+    const int n = dorv_snprintf(tmp, sizeof tmp, "<time>%04d-%02d-%02dT%02d:%02d:%02d.%03dZ</time>",
                                 tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour,
                                 tmv.tm_min, tmv.tm_sec, ms > 999 ? 999 : ms);
     put(d, tmp, static_cast<size_t>(n));
@@ -292,7 +293,7 @@ void gpx_flush_point(DECODER& d) {
         d.gpx_open = true;
     }
     char tmp[128];
-    int n = std::snprintf(tmp, sizeof tmp, "<trkpt lat=\"%.9f\" lon=\"%.9f\"><ele>%.3f</ele>", lat,
+    int n = dorv_snprintf(tmp, sizeof tmp, "<trkpt lat=\"%.9f\" lon=\"%.9f\"><ele>%.3f</ele>", lat,
                           lon, p.alt);
     put(d, tmp, static_cast<size_t>(n));
     gpx_time(d, p.time_of_fix);
