@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -95,6 +96,13 @@ void on_signal(int sig) {
     }
 }
 
+// A crash still gives the terminal back before the default action runs.
+void on_crash(int sig) {
+    con_stop();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
 void install_signals() {
     if (sig_pipe[0] < 0 && pipe2(sig_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
         sig_pipe[0] = sig_pipe[1] = -1;
@@ -104,6 +112,17 @@ void install_signals() {
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN); // a TCP peer that goes away is a lost device, not a death
+}
+
+void install_crash_handlers() {
+#ifndef __SANITIZE_ADDRESS__ // the sanitizers report crashes themselves
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(sig, on_crash);
+#endif
+    std::set_terminate([] {
+        con_stop();
+        std::abort();
+    });
 }
 
 // ---- Recording ------------------------------------------------------------------
@@ -605,6 +624,7 @@ void chat_run() {
 int dorvchat_main(int argc, char** argv) {
     chat_init_state();
     install_signals();
+    install_crash_handlers();
     serial_set_fatal_hook(fatal_cleanup);
     if (ParseCommandLine(argc, argv) != 0) {
         closeserial();
