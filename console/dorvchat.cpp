@@ -118,6 +118,8 @@ void install_crash_handlers() {
 #ifndef __SANITIZE_ADDRESS__ // the sanitizers report crashes themselves
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(sig, on_crash);
+#else
+    (void)on_crash;
 #endif
     std::set_terminate([] {
         con_stop();
