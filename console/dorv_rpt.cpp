@@ -299,6 +299,27 @@ void unknown_rpt(const DORVPKT& rpt) {
     }
 }
 
+RPT_ECHO rpt_echo_byte(int16_t& nprintchar, uint8_t b) {
+    bool wanted = false;
+    int ch = -1;
+    if (b == 0x0D || b == 0x0A) {
+        wanted = true;
+    } else if (b == '$' || b == '>') {
+        ++nprintchar;
+        wanted = true;
+        ch = b;
+    } else {
+        ++nprintchar;
+        ch = b < 0x20 ? ((b & 0x3F) | 0x40) : b;
+    }
+    bool line_break = false;
+    if (wanted || nprintchar > 75) {
+        line_break = nprintchar != 0;
+        nprintchar = 0;
+    }
+    return {line_break, ch};
+}
+
 void rpt_packet(const DORVPKT& rpt, char* pos, char* end) {
     if (pos == nullptr || pos >= end) return;
     *pos = '\0';

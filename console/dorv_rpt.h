@@ -46,6 +46,17 @@ void unknown_rpt(const DORVPKT& rpt);
 // result is one static buffer that the next call overwrites.
 const char* show_time(double time_of_week);
 
+// Echo of one byte received between packets: CR and LF ask for a line
+// break, "$" and ">" start a sentence on a new line, a control byte shows as
+// a letter (0x01 as "A"), and a line wraps after 75 characters. nprintchar
+// counts the characters echoed on the current line. The caller writes a
+// line break first when line_break is set, then ch unless it is -1.
+struct RPT_ECHO {
+    bool line_break;
+    int ch;
+};
+RPT_ECHO rpt_echo_byte(int16_t& nprintchar, uint8_t b);
+
 // ---- Display routines --------------------------------------------------------
 // Called by rpt_packet, which sets pbuf. Each calls its decoder; on a wrong
 // length it sets parsed to 2 and writes nothing.

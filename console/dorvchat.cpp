@@ -397,25 +397,11 @@ void display_panel(const char* obuf) {
 }
 
 void rawprint(int16_t newbyte) {
-    bool line_break = false;
-    int ch = -1;
-    if (newbyte == 0x0D || newbyte == 0x0A) {
-        line_break = true;
-    } else if (newbyte == '$' || newbyte == '>') {
-        ++nprintchar;
-        line_break = true;
-        ch = newbyte;
-    } else {
-        ++nprintchar;
-        ch = newbyte < 0x20 ? ((newbyte & 0x3F) | 0x40) : newbyte;
-    }
+    const RPT_ECHO e = rpt_echo_byte(nprintchar, static_cast<uint8_t>(newbyte));
     const short win = which_window();
     switch_window(0);
-    if (line_break || nprintchar > 75) {
-        if (nprintchar != 0) con_puts("\r\n");
-        nprintchar = 0;
-    }
-    if (ch >= 0) con_printf("%c", ch);
+    if (e.line_break) con_puts("\r\n");
+    if (e.ch >= 0) con_printf("%c", e.ch);
     switch_window(win);
 }
 

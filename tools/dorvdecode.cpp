@@ -118,26 +118,10 @@ void note_time(DECODER& d, double t) {
 
 // ---- Text between packets ----------------------------------------------
 
-// The report window's echo: CR/LF ask for a line break, "$" and ">" start a
-// sentence on a new line, control bytes show as letters, long lines wrap.
 void echo_text_byte(DECODER& d, uint8_t b) {
-    bool newline = false;
-    int ch = -1;
-    if (b == '\r' || b == '\n') {
-        newline = true;
-    } else if (b == '$' || b == '>') {
-        ++d.nprintchar;
-        newline = true;
-        ch = b;
-    } else {
-        ++d.nprintchar;
-        ch = b < 0x20 ? ((b & 0x3F) | 0x40) : b;
-    }
-    if (newline || d.nprintchar > 75) {
-        if (d.nprintchar != 0) put(d, '\n');
-        d.nprintchar = 0;
-    }
-    if (ch >= 0) put(d, static_cast<char>(ch));
+    const RPT_ECHO e = rpt_echo_byte(d.nprintchar, b);
+    if (e.line_break) put(d, '\n');
+    if (e.ch >= 0) put(d, static_cast<char>(e.ch));
 }
 
 void end_text_run(DECODER& d) {
