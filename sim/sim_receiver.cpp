@@ -143,12 +143,11 @@ const SIM_ALM& first_alm(const SIM_RECEIVER& rx) {
 
 // ---- Reports built from the state ------------------------------------------
 
-void rpt_time(const SIM_RECEIVER& rx, const SIM_STATE& st, double t, DORVPKT& p) {
+void rpt_time(const SIM_STATE& st, double t, DORVPKT& p) {
     if (st.phase == SIM_NO_TIME)
         sim_rpt_0x41(p, -1.0f, 0, 0.0f);
     else
         sim_rpt_0x41(p, tow_f(t), static_cast<int16_t>(sim_gps_week(t)), SIM_UTC_OFFSET);
-    (void)rx;
 }
 
 void rpt_selection(const SIM_RECEIVER& rx, const SIM_STATE& st, DORVPKT& p) {
@@ -676,7 +675,7 @@ bool answer(SIM_RECEIVER& rx, const DORVPKT& cmd, double t, std::vector<SIM_EMIT
         return true;
     case 0x21:
         if (cmd.len != 0) return false;
-        rpt_time(rx, st, t, p);
+        rpt_time(st, t, p);
         reply();
         return true;
     case 0x23:
