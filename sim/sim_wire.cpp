@@ -13,6 +13,9 @@ constexpr int64_t SECOND_NS = 1000000000;
 // A receiver keeps at most this much output waiting for the line; more is
 // lost, as from a full transmit buffer.
 constexpr int64_t MAX_BACKLOG_NS = 2 * SECOND_NS;
+// What has reached the PC but was not read is kept up to this many bytes,
+// then the oldest are lost, as in an overrun receive buffer.
+constexpr size_t MAX_UNREAD = 65536;
 // The break reply goes out at the receiver's start-up settings, which the
 // PC opens the port with, so that it can be read whatever the port is set to.
 constexpr SIM_LINE BREAK_LINE{9600, 8, 'N', 1};
@@ -196,6 +199,8 @@ void sim_wire_advance(SIM_WIRE& w, int64_t now_ns) {
     }
     release_until(w, now_ns);
     w.now_ns = now_ns;
+    while (w.out.size() > MAX_UNREAD && w.out.front().due_ns <= now_ns)
+        w.out.pop_front();
 }
 
 void sim_wire_write(SIM_WIRE& w, const uint8_t* p, size_t n, int64_t now_ns) {

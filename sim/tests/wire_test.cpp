@@ -278,6 +278,16 @@ TEST_F(SimWire, BytesComeNoFasterThanTheLine) {
     EXPECT_EQ(sim_wire_next_due_ns(w), static_cast<int64_t>(by_10ms + 1) * sim_char_ns(SIM_LINE{}));
 }
 
+TEST_F(SimWire, UnreadOutputIsBounded) {
+    SIM_OPTIONS opt;
+    opt.all_reports = true;
+    start(opt);
+    sim_wire_advance(w, 3600 * S); // an hour with nobody reading
+    EXPECT_LE(w.out.size(), 65536u);
+    uint8_t buf[16];
+    EXPECT_GT(sim_wire_read(w, buf, sizeof buf, now), 0u);
+}
+
 TEST_F(SimWire, BreakIsAnsweredWithThePortSettingsAsText) {
     read_until(300 * MS);
     sim_wire_break(w, true, now);
