@@ -3,6 +3,7 @@
 
 #include "dorv_serial.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +11,9 @@
 SIOBUF siobuf = {siobuf.msgbuf, siobuf.msgbuf, siobuf.msgbuf + sizeof siobuf.msgbuf - 1, {}};
 
 namespace {
+
+// Until then writes do not wait (see put_char).
+std::chrono::steady_clock::time_point stalled_until{};
 
 std::unique_ptr<SerialDevice> device;
 int16_t open_port = 0; // port number of device, 0 = none
@@ -126,7 +130,17 @@ int16_t get_char(int16_t port) {
 
 int16_t put_char(int16_t port, uint8_t x) {
     if ((port != 1 && port != 2) || !device || port != open_port) return -1;
-    return device->write_bytes(&x, 1, PUT_CHAR_TIMEOUT_MS) == 1 ? 0 : -1;
+    // After a time-out the line is taken as stalled for a while: the rest of
+    // a packet is tried without waiting, so a wedged device costs one wait,
+    // not one per byte.
+    const auto now = std::chrono::steady_clock::now();
+    const int wait = now < stalled_until ? 0 : PUT_CHAR_TIMEOUT_MS;
+    if (device->write_bytes(&x, 1, wait) == 1) {
+        stalled_until = {};
+        return 0;
+    }
+    if (wait > 0) stalled_until = now + std::chrono::milliseconds(PUT_CHAR_STALL_MS);
+    return -1;
 }
 
 int16_t siobuf_put(uint8_t b) {

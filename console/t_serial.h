@@ -40,10 +40,14 @@ void closeserial();
 // Next received byte 0..255, or -1 when none (or port above 2).
 int16_t get_char(int16_t port);
 // 0 when the byte was written, -1 on time-out or a port other than 1 or 2
-// (or not the open one). Waits at most PUT_CHAR_TIMEOUT_MS for room.
+// (or not the open one). Waits at most PUT_CHAR_TIMEOUT_MS for room; after
+// a time-out it does not wait again for PUT_CHAR_STALL_MS (unless a byte goes
+// through), so a stalled line holds the program once per packet, not once
+// per byte.
 int16_t put_char(int16_t port, uint8_t x);
 
 inline constexpr int PUT_CHAR_TIMEOUT_MS = 250;
+inline constexpr int PUT_CHAR_STALL_MS = 1000;
 
 // ---- What the Linux main loop needs besides the four calls ------------
 

@@ -198,6 +198,11 @@ TEST_F(PortTest, PutCharGivesUpWhenNobodyReads) {
     EXPECT_EQ(r, -1);
     EXPECT_GT(failed_call, PUT_CHAR_TIMEOUT_MS / 1000.0 * 0.8);
     EXPECT_LT(failed_call, 2.0);
+    // The rest of a long packet does not wait byte by byte.
+    const auto t0 = steady_clock::now();
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(put_char(1, 0x55), -1);
+    EXPECT_LT(seconds_since(t0), PUT_CHAR_TIMEOUT_MS / 1000.0 * 0.8);
 }
 
 TEST_F(PortTest, PutCharOnlyOnTheOpenPort) {
