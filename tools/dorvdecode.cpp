@@ -24,22 +24,34 @@ void flush_out(DECODER& d) {
     d.olen = 0;
 }
 
-void put(DECODER& d, const char* s, size_t n) {
-    if (d.olen + n > d.obuf.size()) {
-        flush_out(d);
-        if (n > d.obuf.size()) { // larger than the whole buffer: write it through
-            if (!d.write_failed && std::fwrite(s, 1, n, d.out) != n) d.write_failed = true;
-            return;
-        }
+// Rare paths of put, kept out of line so the common case inlines.
+[[gnu::noinline]] void put_slow(DECODER& d, const char* s, size_t n) {
+    flush_out(d);
+    if (n > d.obuf.size()) { // larger than the whole buffer: write it through
+        if (!d.write_failed && std::fwrite(s, 1, n, d.out) != n) d.write_failed = true;
+        return;
     }
     std::memcpy(d.obuf.data() + d.olen, s, n);
     d.olen += n;
 }
-void put(DECODER& d, const char* s) {
+
+[[gnu::always_inline]] inline void put(DECODER& d, const char* s, size_t n) {
+    if (d.olen + n > d.obuf.size()) [[unlikely]] {
+        put_slow(d, s, n);
+        return;
+    }
+    std::memcpy(d.obuf.data() + d.olen, s, n);
+    d.olen += n;
+}
+template <size_t N> [[gnu::always_inline]] inline void put(DECODER& d, const char (&s)[N]) {
+    put(d, s, N - 1);
+}
+inline void put_cstr(DECODER& d, const char* s) {
     put(d, s, std::strlen(s));
 }
-void put(DECODER& d, char c) {
-    if (d.olen == d.obuf.size()) flush_out(d);
+[[gnu::always_inline]] inline void put(DECODER& d, char c) {
+    if (d.olen == d.obuf.size()) [[unlikely]]
+        flush_out(d);
     d.obuf[d.olen++] = c;
 }
 
@@ -96,7 +108,7 @@ void put_json_string(DECODER& d, const char* s, size_t n) {
 // Field names are plain identifiers: no escaping needed.
 void put_key(DECODER& d, const char* name) {
     put(d, '"');
-    put(d, name);
+    put_cstr(d, name);
     put(d, "\":", 2);
 }
 
@@ -384,7 +396,7 @@ void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, int outcome,
     put(d, ",\"len\":");
     put_int(d, static_cast<int>(r.len));
     put(d, ",\"status\":\"");
-    put(d, outcome_name(outcome));
+    put_cstr(d, outcome_name(outcome));
     put(d, '"');
     if (outcome == DEC_DECODED) {
         put(d, ",\"fields\":{");
@@ -420,7 +432,7 @@ void csv_packet(DECODER& d, uint64_t start, const std::vector<DORV_FIELD>& field
                 std::strcmp(fields[i - 1].name, fields[i].name) == 0)
                 continue;
             put(d, ',');
-            put(d, fields[i].name);
+            put_cstr(d, fields[i].name);
         }
         put(d, '\n');
         d.csv_header = true;
