@@ -1,5 +1,6 @@
 #include "dorvdecode.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -288,10 +289,12 @@ void gpx_flush_point(DECODER& d) {
         put(d, "<trk><name>DORV track</name><trkseg>\n");
         d.gpx_open = true;
     }
-    char tmp[128];
+    // A damaged report can carry any altitude: the buffer holds the largest
+    // double in fixed point (309 digits).
+    char tmp[400];
     int n = dorv_snprintf(tmp, sizeof tmp, "<trkpt lat=\"%.9f\" lon=\"%.9f\"><ele>%.3f</ele>", lat,
                           lon, p.alt);
-    put(d, tmp, static_cast<size_t>(n));
+    put(d, tmp, std::min(static_cast<size_t>(n), sizeof tmp - 1));
     gpx_time(d, p.time_of_fix);
     put(d, "</trkpt>\n");
 }

@@ -297,6 +297,23 @@ TEST(DorvDecode, GpxTrackOfPositionReports) {
     EXPECT_NE(out.find("</trkseg></trk>\n</gpx>\n"), std::string::npos);
 }
 
+// A damaged fix can hold any altitude; the point is still written whole.
+TEST(DorvDecode, GpxPointWithAHugeAltitudeIsWrittenWhole) {
+    Bytes s;
+    append_packet(s, dlla(37.5, -122.25, -1.5e300, 7300.0f));
+    append_packet(s, dlla(37.5, -122.25, 10.0, 7301.0f));
+    DECODE_OPTIONS opt;
+    opt.format = DECODE_FORMAT::gpx;
+    const std::string out = run(s, opt);
+    char want[400];
+    std::snprintf(want, sizeof want,
+                  "<trkpt lat=\"37.500000000\" lon=\"-122.250000000\"><ele>%.3f</ele></trkpt>\n",
+                  -1.5e300);
+    EXPECT_NE(out.find(want), std::string::npos) << out;
+    EXPECT_NE(out.find("<ele>10.000</ele></trkpt>\n</trkseg></trk>\n</gpx>\n"), std::string::npos)
+        << out;
+}
+
 // Forward WGS-84 conversion, the textbook closed form.
 void lla_to_ecef(double lat, double lon, double alt, double& x, double& y, double& z) {
     const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
