@@ -458,9 +458,11 @@ void text_packet(DECODER& d, const DORVPKT& r) {
     char outbuf[DORV_RPT_BUFSIZE];
     outbuf[0] = '\0';
     rpt_packet(r, outbuf, outbuf + DORV_RPT_BUFSIZE);
+    // An empty text (a 0x4A of neither length) shows nothing, and a final
+    // line feed opens no empty line.
     const char* s = outbuf;
     if (*s == '\n') ++s;
-    for (;;) {
+    while (*s) {
         const char* nl = std::strchr(s, '\n');
         put(d, '\n');
         put(d, s, nl ? static_cast<size_t>(nl - s) : std::strlen(s));

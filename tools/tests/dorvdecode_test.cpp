@@ -358,6 +358,8 @@ TEST(DorvDecode, TextIsTheReportWindowText) {
     append_text(s, "$GPGGA,1*47\r\n");
     append_packet(s, gps_time(90061.5f, 1190, 18.0f));
     append_text(s, "\x01x");
+    append_packet(s, {0x4A, Bytes(19, 0)}); // neither 0x4A length: shows nothing
+    append_text(s, "y");
     append_packet(s, {0x46, {0x00, 0x30}});
     append_packet(s, {0x99, {1, 2, 3}});
     append_text(s, std::string(80, 'a').c_str());
@@ -365,7 +367,7 @@ TEST(DorvDecode, TextIsTheReportWindowText) {
     DECODE_OPTIONS opt;
     // The sentence's CR/LF ends its line, and the report starts a new one.
     const std::string want = "\n$GPGGA,1*47\n"
-                             "\nGPS time: Mon 01:01:01.50    GPS week: 1190   UTC offset 18.0Ax"
+                             "\nGPS time: Mon 01:01:01.50    GPS week: 1190   UTC offset 18.0Axy"
                              "\nRcvr status code = 0x00 (Doing position fixes)"
                              "\nReceiver health byte          (0x30)"
                              "\n   Antenna line fault:  short (0x10)"
