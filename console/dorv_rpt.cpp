@@ -168,12 +168,12 @@ void show_chan_config(const char* title, uint8_t tx_baud, uint8_t rx_baud, uint8
 
 // ---- Time ----------------------------------------------------------------------
 
-const char* show_time(double time_of_week) {
+const char* show_time(float time_of_week) {
     static char timestring[80];
     // NaN from a damaged packet fails every comparison, so it lands on "bad".
-    if (time_of_week == -1.0) {
+    if (time_of_week == -1.0f) {
         dorv_snprintf(timestring, sizeof timestring, "   <No time yet>   ");
-    } else if (!(time_of_week >= 0.0 && time_of_week < 604800.0)) {
+    } else if (!(time_of_week >= 0.0f && time_of_week < 604800.0f)) {
         dorv_snprintf(timestring, sizeof timestring, "     <Bad time>     ");
     } else {
         const TOW_PARTS t = split_tow(time_of_week);
@@ -786,7 +786,7 @@ void rpt_raw_msmt(const DORVPKT& rpt) {
         return;
     }
     put("\n   %02d %5.0f %7.1f %10.2f %10.2f %12.3f %s", sv_prn, sample_length, signal_level,
-        code_phase, Doppler, time_of_fix, show_time(time_of_fix));
+        code_phase, Doppler, time_of_fix, show_time(static_cast<float>(time_of_fix)));
 }
 
 void rpt_SV_ephemeris_status(const DORVPKT& rpt) {

@@ -43,8 +43,10 @@ int print_msg_table_header(int rptcode, char* pos, char* end, int force);
 void unknown_rpt(const DORVPKT& rpt);
 
 // Day and clock of a GPS time of week, or the no-time / bad-time text. The
-// result is one static buffer that the next call overwrites.
-const char* show_time(double time_of_week);
+// result is one static buffer that the next call overwrites. The time is a
+// single: a double time of fix is rounded to one first, which decides
+// "no time" and "bad time" the way the receiver's singles do.
+const char* show_time(float time_of_week);
 
 // Echo of one byte received between packets: CR and LF ask for a line
 // break, "$" and ">" start a sentence on a new line, a control byte shows as

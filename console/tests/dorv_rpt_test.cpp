@@ -175,6 +175,11 @@ TEST(ShowTime, Texts) {
         {604799.0, " Sat 23:59:59.00   "},
         // Rounded only by the format: the minutes do not carry.
         {59.996, " Sun 00:00:60.00   "},
+        // The time is a single: these doubles round to -1, to a whole
+        // week, and to just under 100.005 s.
+        {-1.00000001, "   <No time yet>   "},
+        {604799.99999, "     <Bad time>     "},
+        {100.005, " Sun 00:01:40.00   "},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(show_time(c.tow), c.text) << c.tow;
@@ -671,6 +676,11 @@ std::vector<GOLDEN> golden_cases() {
          "    -250.25"
          "   172800.500"
          "  Tue 00:00:00.50   "},
+        {"5A time of a double rounded to a single",
+         PKT(0x5A).u8(7).sgl(1000).sgl(40.5f).sgl(1234.5f).sgl(-250.25f).dbl(100.005).p,
+         "\nRaw Measurement Data"
+         "\n   SV  Sample   SNR  Code Phase   Doppler    Seconds     Time of Meas"
+         "\n   07  1000    40.5    1234.50    -250.25      100.005  Sun 00:01:40.00   "},
         {"5B ephemeris status", PKT(0x5B).u8(12).sgl(0).u8(0).u8(0x4F).sgl(7200).u8(1).sgl(2.8f).p,
          "\nEphemeris Status"
          "\n    SV     Time collected     Health  IODE        t oe         Fit   URA"
