@@ -361,6 +361,39 @@ std::vector<DORV_FIELD>& field_scratch() {
     return f;
 }
 
+bool same_name(const DORV_FIELD& a, const DORV_FIELD& b) {
+    return a.name == b.name || std::strcmp(a.name, b.name) == 0;
+}
+
+// Fields come in wire order, where a report of blocks (0x6F-01) repeats
+// each list's name once per block. Writers need each list whole, so such a
+// report is regrouped: every list in the order of its first element.
+const std::vector<DORV_FIELD>& grouped(const std::vector<DORV_FIELD>& fields) {
+    bool interleaved = false;
+    for (size_t i = 1; i < fields.size() && !interleaved; ++i) {
+        const DORV_FIELD& f = fields[i];
+        if (f.index > 0 && (fields[i - 1].index != f.index - 1 || !same_name(fields[i - 1], f)))
+            interleaved = true;
+    }
+    if (!interleaved) return fields;
+    static thread_local std::vector<DORV_FIELD> out;
+    static thread_local std::vector<bool> taken;
+    out.clear();
+    taken.assign(fields.size(), false);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (taken[i]) continue;
+        out.push_back(fields[i]);
+        if (fields[i].index < 0) continue;
+        for (size_t j = i + 1; j < fields.size(); ++j) {
+            if (!taken[j] && fields[j].index > 0 && same_name(fields[i], fields[j])) {
+                out.push_back(fields[j]);
+                taken[j] = true;
+            }
+        }
+    }
+    return out;
+}
+
 void put_field_value(DECODER& d, const DORV_FIELD& f, bool json) {
     switch (f.kind) {
     case DORV_FIELD_KIND::integer: put_int(d, f.i); break;
@@ -387,7 +420,8 @@ const char* outcome_name(int outcome) {
 }
 
 void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, int outcome,
-                  const std::vector<DORV_FIELD>& fields) {
+                  const std::vector<DORV_FIELD>& wire) {
+    const std::vector<DORV_FIELD>& fields = grouped(wire);
     put(d, "{\"offset\":");
     put_int(d, start);
     put(d, ",\"id\":");
@@ -425,15 +459,18 @@ void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, int outcome,
     put(d, "}\n", 2);
 }
 
+bool continues_list(const std::vector<DORV_FIELD>& fields, size_t i) {
+    return fields[i].index > 0 && i > 0 && same_name(fields[i - 1], fields[i]);
+}
+
 // Lists are one cell with the items separated by ';', so every row has the
 // same columns even when the number of satellites changes.
-void csv_packet(DECODER& d, uint64_t start, const std::vector<DORV_FIELD>& fields) {
+void csv_packet(DECODER& d, uint64_t start, const std::vector<DORV_FIELD>& wire) {
+    const std::vector<DORV_FIELD>& fields = grouped(wire);
     if (!d.csv_header) {
         put(d, "offset");
         for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].index > 0 && i > 0 &&
-                std::strcmp(fields[i - 1].name, fields[i].name) == 0)
-                continue;
+            if (continues_list(fields, i)) continue;
             put(d, ',');
             put_cstr(d, fields[i].name);
         }
@@ -442,9 +479,7 @@ void csv_packet(DECODER& d, uint64_t start, const std::vector<DORV_FIELD>& field
     }
     put_int(d, start);
     for (size_t i = 0; i < fields.size(); ++i) {
-        const bool cont =
-            fields[i].index > 0 && i > 0 && std::strcmp(fields[i - 1].name, fields[i].name) == 0;
-        put(d, cont ? ';' : ',');
+        put(d, continues_list(fields, i) ? ';' : ',');
         put_field_value(d, fields[i], false);
     }
     put(d, '\n');

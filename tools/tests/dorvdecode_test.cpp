@@ -274,6 +274,46 @@ TEST(DorvDecode, JsonListsNaNAndSuperpackets) {
     EXPECT_NE(ls[1].find("\"id\":143,\"subcode\":38,\"len\":5"), std::string::npos) << ls[1];
 }
 
+// A 0x6F-01 carrier-phase report with one block per satellite.
+Pkt carrier_phase(std::initializer_list<uint8_t> prns) {
+    Bytes blocks;
+    for (uint8_t prn : prns)
+        blocks =
+            cat({blocks, {prn, 0, 0, 45}, i16(90), {40}, f64(2.0e7 + prn), f64(1.0e8), f32(prn)});
+    const int16_t length = static_cast<int16_t>(21 + blocks.size() + 3 - 1);
+    return {0x6F, cat({{0x01, 0x5A},
+                       i16(length),
+                       f64(14000.0),
+                       f64(0.5),
+                       {static_cast<uint8_t>(prns.size())},
+                       blocks,
+                       i16(7),
+                       {0x3C}})};
+}
+
+size_t count_of(const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Each block repeats the same names; a JSON reader keeps only the last of a
+// repeated key, so every list must come out whole, under one key.
+TEST(DorvDecode, JsonBlocksOfOneReportFormOneListPerField) {
+    Bytes s;
+    append_packet(s, carrier_phase({3, 17}));
+    DECODE_OPTIONS opt;
+    opt.format = DECODE_FORMAT::jsonl;
+    const auto ls = lines(run(s, opt));
+    ASSERT_EQ(ls.size(), 1u);
+    EXPECT_TRUE(JsonCheck::valid(ls[0])) << ls[0];
+    EXPECT_NE(ls[0].find("\"numsvs\":2,\"prn\":[3,17],\"flagbyte\":[0,0]"), std::string::npos)
+        << ls[0];
+    EXPECT_NE(ls[0].find("\"Doppler\":[3,17],\"checksum\":7"), std::string::npos) << ls[0];
+    EXPECT_EQ(count_of(ls[0], "\"prn\":"), 1u) << ls[0];
+}
+
 TEST(DorvDecode, CsvRowsOfOneReport) {
     DECODE_OPTIONS opt;
     opt.format = DECODE_FORMAT::csv;
