@@ -464,15 +464,28 @@ bool continues_list(const std::vector<DORV_FIELD>& fields, size_t i) {
 }
 
 // Lists are one cell with the items separated by ';', so every row has the
-// same columns even when the number of satellites changes.
+// same columns even when the number of satellites changes. Reports of one
+// ID can have several layouts (0x4A by length, 0x58 by data type): a row
+// whose columns differ from the last header gets its own header first.
 void csv_packet(DECODER& d, uint64_t start, const std::vector<DORV_FIELD>& wire) {
     const std::vector<DORV_FIELD>& fields = grouped(wire);
-    if (!d.csv_header) {
+    size_t ncol = 0;
+    bool same = d.csv_header;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (continues_list(fields, i)) continue;
+        if (same &&
+            (ncol >= d.csv_columns.size() || std::strcmp(d.csv_columns[ncol], fields[i].name) != 0))
+            same = false;
+        ++ncol;
+    }
+    if (!same || ncol != d.csv_columns.size()) {
+        d.csv_columns.clear();
         put(d, "offset");
         for (size_t i = 0; i < fields.size(); ++i) {
             if (continues_list(fields, i)) continue;
             put(d, ',');
             put_cstr(d, fields[i].name);
+            d.csv_columns.push_back(fields[i].name);
         }
         put(d, '\n');
         d.csv_header = true;

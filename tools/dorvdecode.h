@@ -58,6 +58,7 @@ struct DECODER {
     double utc_offset = 18.0;
 
     bool csv_header = false;
+    std::vector<const char*> csv_columns; // names in the last header written
     bool gpx_open = false;
     bool have_point = false;
     GPX_POINT point{};

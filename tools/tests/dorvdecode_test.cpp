@@ -314,6 +314,38 @@ TEST(DorvDecode, JsonBlocksOfOneReportFormOneListPerField) {
     EXPECT_EQ(count_of(ls[0], "\"prn\":"), 1u) << ls[0];
 }
 
+// Every row has the columns of the header above it, whatever the number of
+// blocks or the layout of the report.
+TEST(DorvDecode, CsvRowsMatchTheirHeader) {
+    Bytes s;
+    append_packet(s, carrier_phase({3, 17}));
+    append_packet(s, carrier_phase({5}));
+    append_packet(s, {0x4A, cat({f32(120.0f), f32(0.0f), {1}})}); // reference altitude
+    append_packet(s, {0x4A, cat({f32(0.6f), f32(0.04f), f32(60.0f), f32(0.0f), f32(7300.0f)})});
+    append_packet(s, {0x4A, cat({f32(0.6f), f32(0.04f), f32(61.0f), f32(0.0f), f32(7301.0f)})});
+    DECODE_OPTIONS opt;
+    opt.format = DECODE_FORMAT::csv;
+    opt.csv_report = 0x6F;
+    auto ls = lines(run(s, opt));
+    ASSERT_EQ(ls.size(), 3u);
+    EXPECT_EQ(
+        ls[0].rfind("offset,subcode,preamble,length,receive_time,clock_offset,numsvs,prn,", 0), 0u)
+        << ls[0];
+    EXPECT_EQ(count_of(ls[0], ",prn,"), 1u) << ls[0];
+    for (const std::string& l : ls)
+        EXPECT_EQ(count_of(l, ","), count_of(ls[0], ",")) << l;
+    EXPECT_NE(ls[1].find(",2,3;17,0;0,"), std::string::npos) << ls[1];
+
+    opt.csv_report = 0x4A;
+    ls = lines(run(s, opt));
+    ASSERT_EQ(ls.size(), 5u);
+    EXPECT_EQ(ls[0], "offset,alt,dummy,alt_flag");
+    EXPECT_EQ(ls[1].substr(ls[1].find(',')), ",120,0,1");
+    EXPECT_EQ(ls[2], "offset,lat,lon,alt,clock_bias,time_of_fix");
+    EXPECT_EQ(ls[3].substr(ls[3].find(',')), ",0.6,0.04,60,0,7300");
+    EXPECT_EQ(ls[4].substr(ls[4].find(',')), ",0.6,0.04,61,0,7301");
+}
+
 TEST(DorvDecode, CsvRowsOfOneReport) {
     DECODE_OPTIONS opt;
     opt.format = DECODE_FORMAT::csv;
