@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dorvdecode.h"
@@ -125,6 +126,19 @@ int main(int argc, char** argv) {
 
     FILE* out = stdout;
     if (out_name) {
+        // Opening the output empties it: it must not be one of the inputs.
+        struct stat os;
+        if (stat(out_name, &os) == 0 && S_ISREG(os.st_mode)) {
+            for (const char* f : files) {
+                struct stat is;
+                const int r = std::strcmp(f, "-") == 0 ? fstat(STDIN_FILENO, &is) : stat(f, &is);
+                if (r == 0 && is.st_dev == os.st_dev && is.st_ino == os.st_ino) {
+                    std::fprintf(stderr, "dorvdecode: %s: is also an input; not overwritten\n",
+                                 out_name);
+                    return 1;
+                }
+            }
+        }
         out = std::fopen(out_name, "wb");
         if (!out) {
             std::fprintf(stderr, "dorvdecode: %s: %s\n", out_name, std::strerror(errno));

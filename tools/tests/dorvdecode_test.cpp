@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include "dorvdecode.h"
 #include "geodesy.h"
 #include "sim_receiver.h"
@@ -509,6 +512,79 @@ TEST(DorvDecode, GpxTrackOfASimulatedDrive) {
     EXPECT_NE(gpx.find("xmlns=\"http://www.topografix.com/GPX/1/1\""), std::string::npos);
     EXPECT_NE(gpx.find("<trk><name>DORV track</name><trkseg>\n"), std::string::npos);
     EXPECT_EQ(gpx.substr(gpx.size() - 23), "</trkseg></trk>\n</gpx>\n");
+}
+
+// ---- The program: exit statuses and messages ------------------------------
+
+std::string read_file(const std::string& path) {
+    std::string out;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+class DorvDecodeProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/dorvdecode_test.XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        const Bytes s = known_stream();
+        rec = dir + "/rec.dvp";
+        std::FILE* f = std::fopen(rec.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(s.data(), 1, s.size(), f);
+        std::fclose(f);
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    // Runs dorvdecode in the test's directory; stdout and stderr are kept.
+    int exec(const std::string& args) {
+        const std::string cmd =
+            "cd '" + dir + "' && '" DORVDECODE_EXE "' " + args + " >out.txt 2>err.txt";
+        const int st = std::system(cmd.c_str());
+        out = read_file(dir + "/out.txt");
+        err = read_file(dir + "/err.txt");
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    std::string dir, rec, out, err;
+};
+
+TEST_F(DorvDecodeProgram, FailuresAreOneLineAndAStatus) {
+    ASSERT_EQ(mkdir((dir + "/adir").c_str(), 0755), 0);
+    struct Case {
+        const char* args;
+        int status;
+        const char* first_line;
+    } cases[] = {
+        {"rec.dvp", 0, ""},
+        {"missing.dvp", 1, "dorvdecode: missing.dvp: No such file or directory\n"},
+        {"rec.dvp missing.dvp", 1, "dorvdecode: missing.dvp: No such file or directory\n"},
+        {"-o rec.dvp rec.dvp", 1, "dorvdecode: rec.dvp: is also an input; not overwritten\n"},
+        {"-o ./rec.dvp - < rec.dvp", 1,
+         "dorvdecode: ./rec.dvp: is also an input; not overwritten\n"},
+        {"-o /dev/full rec.dvp", 1, "dorvdecode: /dev/full: No space left on device\n"},
+        {"-o nodir/x.txt rec.dvp", 1, "dorvdecode: nodir/x.txt: No such file or directory\n"},
+        {"--format xml rec.dvp", 2, "dorvdecode: unknown format: xml\n"},
+        {"--format csv rec.dvp", 2, "dorvdecode: --format csv needs --report ID\n"},
+        {"--frobnicate", 2, "dorvdecode: unknown option: --frobnicate\n"},
+    };
+    const std::string original = read_file(rec);
+    for (const Case& c : cases) {
+        EXPECT_EQ(exec(c.args), c.status) << c.args;
+        EXPECT_EQ(err.substr(0, err.find('\n') + 1), c.first_line) << c.args;
+        if (c.status == 1) {
+            EXPECT_EQ(err.find('\n'), err.size() - 1) << c.args << ": " << err;
+        }
+        if (c.status != 0) {
+            EXPECT_EQ(out, "") << c.args;
+        }
+        EXPECT_EQ(read_file(rec), original) << c.args;
+    }
 }
 
 } // namespace
