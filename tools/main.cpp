@@ -118,8 +118,13 @@ int main(int argc, char** argv) {
     // Every input must be readable before any output is written.
     for (const char* f : files) {
         if (std::strcmp(f, "-") == 0) continue;
-        if (access(f, R_OK) != 0) {
+        struct stat st;
+        if (access(f, R_OK) != 0 || stat(f, &st) != 0) {
             std::fprintf(stderr, "dorvdecode: %s: %s\n", f, std::strerror(errno));
+            return 1;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "dorvdecode: %s: %s\n", f, std::strerror(EISDIR));
             return 1;
         }
     }

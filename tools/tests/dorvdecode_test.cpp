@@ -564,6 +564,7 @@ TEST_F(DorvDecodeProgram, FailuresAreOneLineAndAStatus) {
         {"rec.dvp", 0, ""},
         {"missing.dvp", 1, "dorvdecode: missing.dvp: No such file or directory\n"},
         {"rec.dvp missing.dvp", 1, "dorvdecode: missing.dvp: No such file or directory\n"},
+        {"rec.dvp adir", 1, "dorvdecode: adir: Is a directory\n"},
         {"-o rec.dvp rec.dvp", 1, "dorvdecode: rec.dvp: is also an input; not overwritten\n"},
         {"-o ./rec.dvp - < rec.dvp", 1,
          "dorvdecode: ./rec.dvp: is also an input; not overwritten\n"},
