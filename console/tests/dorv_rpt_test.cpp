@@ -519,6 +519,70 @@ TEST_F(RptTest, SystemDataHeaders) {
              "\n   dt_LS    =  18             t_ot     =  405504       "
              "\n   WN_t     =  2200           WN_LSF   =  2185         "
              "\n   DN       =  7              dt_LSF   =  18           "},
+            // Ephemeris: every field under its own label, in wire order.
+            {PKT(0x58)
+                 .u8(2)
+                 .u8(6)
+                 .u8(9)
+                 .u8(167)
+                 .u8(9)
+                 .sgl(3600)
+                 .i16(2200)
+                 .u8(1)
+                 .u8(0)
+                 .u8(2)
+                 .u8(0)
+                 .i16(77)
+                 .sgl(-1.5e-8f)
+                 .sgl(7200)
+                 .sgl(0)
+                 .sgl(1e-12f)
+                 .sgl(-2.5e-5f)
+                 .sgl(2.4f)
+                 .u8(77)
+                 .u8(0)
+                 .sgl(-12.5f)
+                 .sgl(4.5e-9f)
+                 .dbl(1.25)
+                 .sgl(-6e-7f)
+                 .dbl(0.0125)
+                 .sgl(8e-6f)
+                 .dbl(5153.625)
+                 .sgl(7200)
+                 .sgl(1e-7f)
+                 .dbl(-2.5)
+                 .sgl(-5e-8f)
+                 .dbl(0.96)
+                 .sgl(250.25f)
+                 .dbl(0.75)
+                 .sgl(-8e-9f)
+                 .sgl(3e-10f)
+                 .dbl(26559710.5)
+                 .dbl(1.4585e-4)
+                 .dbl(0.99992)
+                 .dbl(-2.4)
+                 .dbl(-7.29e-5)
+                 .p,
+             "\nSystem data [6]:  Ephemeris  SV09  length = 167 bytes"
+             "\n   sv_num   =  9              t_ephem  =  3600         "
+             "\n   weeknum  =  2200           codeL2   =  1            "
+             "\n   L2Pdata  =  0              SVacc_r  =  2            "
+             "\n   SV_hlth  =  0              IODC     =  77           "
+             "\n   T_GD     = -1.5e-08        t_oc     =  7200         "
+             "\n   a_f2     =  0              a_f1     =  1e-12        "
+             "\n   a_f0     = -2.5e-05        SVacc    =  2.4          "
+             "\n   IODE     =  77             fit_intv =  0            "
+             "\n   C_rs     = -12.5           delta_n  =  4.5e-09      "
+             "\n   M_0      =  1.25                 C_uc     = -6e-07        "
+             "\n   e        =  0.0125               C_us     =  8e-06        "
+             "\n   sqrt_A   =  5153.625             t_oe     =  7200         "
+             "\n   C_ic     =  1e-07          OMEGA_0  = -2.5                "
+             "\n   C_is     = -5e-08          i_0      =  0.96               "
+             "\n   C_rc     =  250.25         omega    =  0.75               "
+             "\n   OMEGADOT = -8e-09          IDOT     =  3e-10        "
+             "\n   Axis     =  26559710.5           n        =  0.00014585         "
+             "\n   r1me2    =  0.99992              OMEGA_n  = -2.4                "
+             "\n   ODOT_n   = -7.29e-05           "},
         },
         &RptTest::show);
 }
