@@ -1,10 +1,12 @@
 #include "sim_receiver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -977,6 +979,12 @@ bool sim_receiver_init(SIM_RECEIVER& rx, const SIM_OPTIONS& opt, double start, s
     if (opt.almanac_file.empty()) {
         rx.alm = sim_synthetic_almanac(start);
         return true;
+    }
+    // A directory opens and reads as empty: say what it is, not "no almanac".
+    std::error_code ec;
+    if (std::filesystem::is_directory(opt.almanac_file, ec)) {
+        error = "almanac " + opt.almanac_file + ": " + std::strerror(EISDIR);
+        return false;
     }
     std::ifstream in(opt.almanac_file, std::ios::binary);
     if (!in) {

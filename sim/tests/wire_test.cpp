@@ -402,6 +402,10 @@ TEST_F(SimWire, YumaAlmanacReplacesTheBuiltInSky) {
     opt.almanac_file = path;
     EXPECT_FALSE(sim_wire_init(other, opt, T0, err));
     EXPECT_NE(err.find(path), std::string::npos) << err;
+
+    opt.almanac_file = "/tmp";
+    EXPECT_FALSE(sim_wire_init(other, opt, T0, err));
+    EXPECT_EQ(err, "almanac /tmp: Is a directory");
 }
 
 std::vector<uint8_t> run(SIM_OPTIONS opt, int seconds) {
