@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -223,7 +224,13 @@ int serve_pty(SIM_WIRE& w, const ARGS& a) {
         if (r > 0 && (p.revents & POLLIN)) pump_in(w, master, now);
         pump_out(w, master, now);
     }
-    if (!a.link.empty()) unlink(a.link.c_str());
+    // Another dorvsim may have taken the link over since: leave it theirs.
+    if (!a.link.empty()) {
+        char target[PATH_MAX];
+        const ssize_t n = readlink(a.link.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<size_t>(n)) == slave_path)
+            unlink(a.link.c_str());
+    }
     close(slave);
     close(master);
     return 0;

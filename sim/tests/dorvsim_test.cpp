@@ -181,6 +181,26 @@ TEST(Dorvsim, ServesEveryCommandOnAPty) {
     rmdir(dir.c_str());
 }
 
+// A second simulator given the same link takes it over; the first one, at
+// its exit, must not remove the link that is now the second's.
+TEST(Dorvsim, ALinkTakenOverIsLeftToItsNewOwner) {
+    const std::string dir = temp_dir(), link = dir + "/gps";
+    PROGRAM first({"--link", link, "--start", "2300:345600"});
+    ASSERT_EQ(first.first_line().rfind("dorvsim: receiver on /dev/pts/", 0), 0u);
+    PROGRAM second({"--link", link, "--start", "2300:345600"});
+    const std::string line = second.first_line();
+    const std::string pts = line.substr(21, line.find(' ', 21) - 21);
+    ASSERT_EQ(pts.rfind("/dev/pts/", 0), 0u) << line;
+    EXPECT_EQ(first.interrupt(), 0);
+    char target[256] = {};
+    ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0) << std::strerror(errno);
+    EXPECT_EQ(std::string(target), pts);
+    EXPECT_EQ(second.interrupt(), 0);
+    struct stat st;
+    EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link goes with its owner";
+    rmdir(dir.c_str());
+}
+
 TEST(Dorvsim, ServesOnTcp) {
     PROGRAM sim({"--tcp", "0", "--start", "2300:345600"});
     const std::string line = sim.first_line();
