@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 int16_t curr_win = 0;
@@ -256,33 +260,39 @@ void read_answer(const char* prompt, char (&buf)[31]) {
 }
 } // namespace
 
+// A number too big for the result is held at the end of its range rather
+// than wrapped, so the caller's range check refuses it: 65537 must not turn
+// into satellite 1.
 int16_t ask_byte(const char* prompt) {
     char buf[31];
     read_answer(prompt, buf);
-    int v = 0;
-    if (std::sscanf(buf, "%d", &v) != 1) {
+    char* end = nullptr;
+    const long long v = std::strtoll(buf, &end, 10);
+    if (end == buf) {
         set_cmd_esc(1);
         return 0;
     }
-    return static_cast<int16_t>(v);
+    return static_cast<int16_t>(std::clamp<long long>(v, INT16_MIN, INT16_MAX));
 }
 
 uint32_t ask_long(const char* prompt) {
     char buf[31];
     read_answer(prompt, buf);
-    unsigned long v = 0;
-    if (std::sscanf(buf, "%lu", &v) != 1) {
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(buf, &end, 10);
+    if (end == buf) {
         set_cmd_esc(1);
         return 0;
     }
-    return static_cast<uint32_t>(v);
+    return static_cast<uint32_t>(std::min<unsigned long long>(v, UINT32_MAX));
 }
 
+// "nan" and "inf" are no numbers a receiver can use: they read as nothing.
 double ask_dbl(const char* prompt) {
     char buf[31];
     read_answer(prompt, buf);
     double v = 0;
-    if (std::sscanf(buf, "%lf", &v) != 1) {
+    if (std::sscanf(buf, "%lf", &v) != 1 || !std::isfinite(v)) {
         set_cmd_esc(1);
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "dorv_utl.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,8 +41,15 @@ TEST_F(Utl, AskByteConvertsWhatItCanAndAbortsOnNothing) {
         const char* keys;
         int16_t value;
         short aborted;
-    } cases[] = {{"\r", 0, 1},       {"12x\r", 12, 0}, {"x\r", 0, 1},
-                 {"15\b2\r", 12, 0}, {"-7\r", -7, 0},  {"1\x1b", 0, 1}};
+    } cases[] = {{"\r", 0, 1},
+                 {"12x\r", 12, 0},
+                 {"x\r", 0, 1},
+                 {"15\b2\r", 12, 0},
+                 {"-7\r", -7, 0},
+                 {"1\x1b", 0, 1},
+                 // Beyond 16 bits: held at the end of the range, never wrapped.
+                 {"65537\r", INT16_MAX, 0},
+                 {"-70000\r", INT16_MIN, 0}};
     for (auto c : cases) {
         con_script_keys(c.keys);
         set_cmd_esc(0);
@@ -59,6 +67,15 @@ TEST_F(Utl, AskLongAndAskDbl) {
     con_script_keys("\r");
     EXPECT_DOUBLE_EQ(ask_dbl("tz: "), 0.0);
     EXPECT_EQ(cmd_esc(), 1);
+    con_script_keys("4294967297\r");
+    EXPECT_EQ(ask_long("n: "), UINT32_MAX);
+    EXPECT_EQ(cmd_esc(), 0);
+    for (const char* keys : {"nan\r", "inf\r", "-infinity\r", "1e999\r"}) {
+        con_script_keys(keys);
+        set_cmd_esc(0);
+        EXPECT_DOUBLE_EQ(ask_dbl("x: "), 0.0) << keys;
+        EXPECT_EQ(cmd_esc(), 1) << keys;
+    }
 }
 
 TEST_F(Utl, PromptStopsAtItsLimit) {
