@@ -314,8 +314,19 @@ short ask_hex_string(const char* prompt, unsigned char* h, unsigned char maxchar
         int len = 0;
         while (len < 3 && std::isxdigit(static_cast<unsigned char>(p[len])))
             ++len;
+        if (len == 0 && *p == '\0') break;
         // A number is one or two hex digits followed by a blank or the end.
-        if (len == 0 || len > 2 || (p[len] != ' ' && p[len] != '\0')) break;
+        // Anything else refuses the whole line: sending the bytes before it
+        // would send a command the user did not type.
+        if (len == 0 || len > 2 || (p[len] != ' ' && p[len] != '\0')) {
+            const char* bad_end = p;
+            while (*bad_end && *bad_end != ' ')
+                ++bad_end;
+            con_printf("Not a hex byte: '%.*s'", static_cast<int>(bad_end - p), p);
+            show_crlf();
+            set_cmd_esc(1);
+            return 0;
+        }
         bytes[n++] =
             static_cast<unsigned char>(std::strtoul(std::string(p, len).c_str(), nullptr, 16));
         p += len;

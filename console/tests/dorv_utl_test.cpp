@@ -100,6 +100,17 @@ TEST_F(Utl, AskHexString) {
     con_script_keys("zz\r");
     EXPECT_EQ(ask_hex_string("hex: ", h, 21), 0);
     EXPECT_EQ(cmd_esc(), 1);
+
+    // One bad number refuses the line, so no shortened command goes out.
+    for (const char* keys : {"21 123 4\r", "35 20 0g 0\r", "8e,15\r"}) {
+        std::fill(std::begin(h), std::end(h), 0xAA);
+        con_script_keys(keys);
+        set_cmd_esc(0);
+        EXPECT_EQ(ask_hex_string("hex: ", h, 21), 0) << keys;
+        EXPECT_EQ(cmd_esc(), 1) << keys;
+        EXPECT_EQ(h[0], 0xAA) << keys;
+    }
+    EXPECT_TRUE(screen_has("Not a hex byte: '8e,15'"));
 }
 
 TEST_F(Utl, AskCharStringEmptyIsAbort) {

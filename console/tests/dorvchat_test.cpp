@@ -327,6 +327,13 @@ TEST_F(Chat, RawCommandStringIsSent) {
     run();
     EXPECT_TRUE(line.tx.empty());
     EXPECT_NE(screen_line_of("Packet ID 0x10 cannot be sent."), 0);
+
+    // A mistyped byte sends nothing, not the bytes before it.
+    con_script_keys("%21 123 4\r");
+    stop_here();
+    run();
+    EXPECT_TRUE(line.tx.empty());
+    EXPECT_NE(screen_line_of("Not a hex byte: '123'"), 0);
 }
 
 TEST_F(Chat, AlmanacTransfersAskFirstAndReportFailure) {
