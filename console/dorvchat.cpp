@@ -400,6 +400,10 @@ void rawprint(int16_t newbyte) {
     const RPT_ECHO e = rpt_echo_byte(nprintchar, static_cast<uint8_t>(newbyte));
     const short win = which_window();
     switch_window(0);
+    // Coming from the command window the cursor is put at the last column;
+    // text goes on where it left off instead, else each character of a
+    // sentence received during a prompt would take a line of its own.
+    if (win != 0) con_gotoxy(w_info[0].curx, con_wherey());
     if (e.line_break) con_puts("\r\n");
     if (e.ch >= 0) con_printf("%c", e.ch);
     switch_window(win);

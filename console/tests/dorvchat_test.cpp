@@ -457,6 +457,17 @@ TEST_F(Chat, TextBetweenPacketsIsEchoedLineBySentence) {
     EXPECT_EQ(con_line(yx + 1), std::string(25, 'x') + "A");
 }
 
+TEST_F(Chat, TextReceivedDuringAPromptKeepsItsLines) {
+    start();
+    const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+    con_script_keys("I"); // the latitude prompt waits
+    con_script_action([&] { receive(gga + "\r\n" + gga + "\r\n"); });
+    until_drained();
+    stop_here();
+    run();
+    EXPECT_EQ(count_on_screen(gga), 2);
+}
+
 TEST_F(Chat, BadReportDoesNotBlockTheNext) {
     start();
     DORVPKT bad = report_0x41(1.0f, 1);
