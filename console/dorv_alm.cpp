@@ -25,6 +25,7 @@ void chat_send(const DORVPKT& p) {
 bool chat_next_report(DORVPKT& out, int32_t wait_ms) {
     const int32_t start = chat_platform.now_ms();
     for (;;) {
+        chat_check_signal(); // a signal ends the program now, not after the transfer
         if (con_kbhit()) return false;
         const int16_t b = getb();
         if (b >= 0) {
@@ -54,6 +55,7 @@ bool chat_next_report(DORVPKT& out, int32_t wait_ms) {
 // Only Esc stops the transfer; other keys are dropped so they cannot hold
 // the receive wait open.
 bool chat_esc() {
+    chat_check_signal();
     while (con_kbhit()) {
         const int k = con_getch();
         if (k == CON_KEY_CTRL_C) ctrlchandler(SIGINT);

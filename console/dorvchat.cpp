@@ -305,7 +305,7 @@ int16_t ParseCommandLine(int argc, char** argv) {
 int read_rpts_wait_for_kbhit() {
     const short win = which_window();
     for (;;) {
-        if (pending_signal) ctrlchandler(pending_signal);
+        chat_check_signal();
         if (con_kbhit()) break;
         int16_t b = -1;
         if (!serial_port_hold) {
@@ -596,6 +596,10 @@ int closechat() {
 
 void ctrlchandler(int sig) {
     chat_exit(sig);
+}
+
+void chat_check_signal() {
+    if (pending_signal) ctrlchandler(pending_signal);
 }
 
 void chat_install_signals() {

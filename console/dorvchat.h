@@ -53,6 +53,9 @@ void change_PC_serial_settings(int16_t baud_code, int16_t databits, int16_t pari
                                int16_t stopbits);
 int closechat();
 [[noreturn]] void ctrlchandler(int sig);
+// Takes the ctrlchandler path once SIGINT, SIGTERM or SIGHUP has arrived;
+// for loops that wait for the receiver outside read_rpts_wait_for_kbhit.
+void chat_check_signal();
 
 // The pieces of main, for tests: the screen and banner, the key loop (until
 // Esc Esc), and the handlers of SIGINT, SIGTERM and SIGHUP (they only note

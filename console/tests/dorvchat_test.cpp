@@ -350,6 +350,26 @@ TEST_F(Chat, AlmanacTransfersAskFirstAndReportFailure) {
     run();
 }
 
+TEST_F(Chat, SignalDuringAnAlmanacTransferEndsTheProgramAtOnce) {
+    start();
+    chat_install_signals();
+    // A receiver that never answers: the download would wait out every try.
+    con_script_keys("!y");
+    con_script_action([] { std::raise(SIGTERM); });
+    con_script_until([] { return false; }, 200000);
+    int status = -1;
+    try {
+        run();
+    } catch (const EXIT& e) {
+        status = e.status;
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+    EXPECT_EQ(status, SIGTERM);
+    EXPECT_EQ(sent_count(0x38), 1); // no retry after the signal
+}
+
 TEST_F(Chat, RepeatMenuAndHelpMenuChooseKeys) {
     start();
     con_script_keys("\x17=");
