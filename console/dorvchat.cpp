@@ -478,7 +478,11 @@ void do_command(int kbch) {
         }
         break;
     case 7: // Ctrl-G
-        if (dorvfiletype == 1 && dorvstream) close_file_storage(&dorvstream, dorvfilename);
+        if (dorvfiletype == 1 && dorvstream) {
+            close_file_storage(&dorvstream, dorvfilename);
+            // Kept open on purpose: the coming time reply must not close it.
+            if (dorvstream) break;
+        }
         dorvfiletype = 2;
         // The coming 0x41 reply must open a file even within the hour of an
         // earlier hourly file.

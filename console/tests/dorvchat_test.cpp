@@ -593,6 +593,24 @@ TEST_F(Chat, CtrlGStartsHourlyRecordingWithATimeRequest) {
     EXPECT_TRUE(fs::exists("T001-001.DVP"));
 }
 
+TEST_F(Chat, CtrlGKeepsTheStorageFileWhenItsCloseIsDeclined) {
+    start();
+    line.respond = [](const DORVPKT& p) {
+        if (p.code == 0x21) receive(report_0x41(3700.0f, 2001));
+    };
+    std::snprintf(dorvfilename, sizeof dorvfilename, "rec.dvp");
+    dorvstream = std::fopen("rec.dvp", "wb");
+    FILE* const kept = dorvstream;
+    con_script_keys("\x07n");
+    until_drained();
+    stop_here();
+    run();
+    EXPECT_EQ(dorvstream, kept);
+    EXPECT_EQ(dorvfiletype, 1);
+    EXPECT_EQ(sent_count(0x21), 0);
+    EXPECT_FALSE(fs::exists("T001-001.DVP"));
+}
+
 TEST_F(Chat, CtrlFOpensAndClosesTheStorageFile) {
     start();
     con_script_keys("\x06rec.dvp\r");
