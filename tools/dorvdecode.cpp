@@ -1,6 +1,7 @@
 #include "dorvdecode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -146,7 +147,8 @@ void end_text_run(DECODER& d) {
         put_int(d, d.run_end - d.run_start);
         bool printable = true;
         for (unsigned char c : d.run)
-            if (!(std::isprint(c) || c == '\r' || c == '\n' || c == '\t')) printable = false;
+            if (!((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n' || c == '\t'))
+                printable = false;
         if (printable && d.run.size() == d.run_end - d.run_start) {
             put(d, ",\"text\":");
             put_json_string(d, d.run.data(), d.run.size());
@@ -181,10 +183,22 @@ void text_bytes(DECODER& d, const uint8_t* p, size_t n, uint64_t at) {
 // doubled DLEs, plus the four framing bytes.
 uint64_t packet_start(const DECODER& d) {
     const DORVPKT& r = d.rpt;
-    uint64_t wire = 4 + static_cast<uint64_t>(r.len);
-    for (int i = 0; i < r.len; ++i)
-        if (r.buf[i] == DLE) ++wire;
-    return d.offset - wire;
+    const int n = std::clamp<int>(r.len, 0, DORV_MAX_DATA);
+    // DLEs counted a word at a time: the exact zero-byte test of w ^ DLEs
+    // marks each DLE with one bit.
+    uint64_t dles = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, r.buf + i, 8);
+        const uint64_t x = w ^ 0x1010101010101010ull;
+        const uint64_t z =
+            ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x | 0x7F7F7F7F7F7F7F7Full);
+        dles += static_cast<uint64_t>(std::popcount(z));
+    }
+    for (; i < n; ++i)
+        dles += r.buf[i] == DLE;
+    return d.offset - (4 + static_cast<uint64_t>(n) + dles);
 }
 
 // A time of week from a report: with a week number seen it is a point in
@@ -361,7 +375,7 @@ std::vector<DORV_FIELD>& field_scratch() {
     return f;
 }
 
-bool same_name(const DORV_FIELD& a, const DORV_FIELD& b) {
+inline bool same_name(const DORV_FIELD& a, const DORV_FIELD& b) {
     return a.name == b.name || std::strcmp(a.name, b.name) == 0;
 }
 
@@ -376,21 +390,42 @@ const std::vector<DORV_FIELD>& grouped(const std::vector<DORV_FIELD>& fields) {
             interleaved = true;
     }
     if (!interleaved) return fields;
+    // A stable sort by group: each list joins the group of its first
+    // element; a scalar is a group of its own.
+    struct GROUP {
+        const char* name;
+        bool list;
+        uint32_t count, at;
+    };
+    static thread_local std::vector<GROUP> groups;
+    static thread_local std::vector<uint32_t> group_of;
     static thread_local std::vector<DORV_FIELD> out;
-    static thread_local std::vector<bool> taken;
-    out.clear();
-    taken.assign(fields.size(), false);
+    groups.clear();
+    group_of.resize(fields.size());
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (taken[i]) continue;
-        out.push_back(fields[i]);
-        if (fields[i].index < 0) continue;
-        for (size_t j = i + 1; j < fields.size(); ++j) {
-            if (!taken[j] && fields[j].index > 0 && same_name(fields[i], fields[j])) {
-                out.push_back(fields[j]);
-                taken[j] = true;
-            }
-        }
+        const DORV_FIELD& f = fields[i];
+        size_t g = groups.size();
+        // Elements of one list share the name's pointer; text is compared
+        // only when no pointer matches.
+        for (int pass = 0; pass < 2 && f.index > 0 && g == groups.size(); ++pass)
+            for (size_t k = groups.size(); k-- > 0;)
+                if (groups[k].list && (pass == 0 ? groups[k].name == f.name
+                                                 : std::strcmp(groups[k].name, f.name) == 0)) {
+                    g = k;
+                    break;
+                }
+        if (g == groups.size()) groups.push_back({f.name, f.index >= 0, 0, 0});
+        group_of[i] = static_cast<uint32_t>(g);
+        ++groups[g].count;
     }
+    uint32_t at = 0;
+    for (GROUP& g : groups) {
+        g.at = at;
+        at += g.count;
+    }
+    out.resize(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+        out[groups[group_of[i]].at++] = fields[i];
     return out;
 }
 
@@ -437,11 +472,11 @@ void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, int outcome,
     put(d, '"');
     if (outcome == DEC_DECODED) {
         put(d, ",\"fields\":{");
-        for (size_t i = 0; i < fields.size(); ++i) {
+        const size_t nf = fields.size(); // put's stores could alias the vector
+        for (size_t i = 0; i < nf; ++i) {
             const DORV_FIELD& f = fields[i];
             const bool in_list = f.index >= 0;
-            if (!in_list || f.index == 0 || i == 0 ||
-                std::strcmp(fields[i - 1].name, f.name) != 0) {
+            if (!in_list || f.index == 0 || i == 0 || !same_name(fields[i - 1], f)) {
                 if (i) put(d, ',');
                 put_key(d, f.name);
                 if (in_list) put(d, '[');
@@ -449,9 +484,8 @@ void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, int outcome,
                 put(d, ',');
             }
             put_field_value(d, f, true);
-            const bool list_ends = in_list && (i + 1 == fields.size() ||
-                                               std::strcmp(fields[i + 1].name, f.name) != 0 ||
-                                               fields[i + 1].index <= 0);
+            const bool list_ends = in_list && (i + 1 == nf || fields[i + 1].index <= 0 ||
+                                               !same_name(fields[i + 1], f));
             if (list_ends) put(d, ']');
         }
         put(d, '}');
