@@ -232,6 +232,21 @@ void idle_wait() {
     chat_platform.wait(timeout, !serial_port_hold);
 }
 
+// Keys of the -f dialogue, before the loop runs. The port is not read yet,
+// so nothing arrives before the recording file is chosen; ^C and signals end
+// the program as they do later.
+int startup_key() {
+    for (;;) {
+        chat_check_signal();
+        if (con_kbhit()) break;
+        con_flush();
+        chat_platform.wait(-1, false);
+    }
+    const int k = con_getch();
+    if (k == CON_KEY_CTRL_C) ctrlchandler(SIGINT);
+    return k;
+}
+
 void send_packet(const DORVPKT& p) {
     send_cmd(p, [](uint8_t b) { return sendb(b); });
 }
@@ -289,6 +304,7 @@ int16_t ParseCommandLine(int argc, char** argv) {
             if (value[0] != '\0') {
                 std::snprintf(dorvfilename, sizeof dorvfilename, "%s", value);
                 ensure_console();
+                set_key_reader(startup_key);
                 open_file_storage(&dorvstream, dorvfilename);
             } else {
                 dorvfiletype = 2;

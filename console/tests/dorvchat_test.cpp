@@ -290,6 +290,33 @@ TEST_F(Chat, CommandLinePortAndRecordingOptions) {
     EXPECT_STREQ(dorvfilename, "rec.dvp");
 }
 
+TEST_F(Chat, CtrlCAndSignalsEndTheStartUpFileDialogue) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        reset();
+        chat_install_signals();
+        std::ofstream("rec.dvp") << "old";
+        if (sig == SIGINT) {
+            con_script_key(3);
+        } else {
+            con_script_action([sig] { std::raise(sig); });
+            con_script_until([] { return false; }, 5);
+        }
+        char a0[] = "dorvchat", a1[] = "-c1", a2[] = "-frec.dvp";
+        char* argv[] = {a0, a1, a2};
+        int status = -1;
+        try {
+            ParseCommandLine(3, argv);
+        } catch (const EXIT& e) {
+            status = e.status;
+        }
+        EXPECT_EQ(status, sig);
+        EXPECT_EQ(slurp("rec.dvp"), "old");
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+}
+
 // ---- Keys ---------------------------------------------------------------------------------
 
 TEST_F(Chat, EscThenAnotherKeyContinuesEscEscEnds) {
