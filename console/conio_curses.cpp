@@ -1,6 +1,7 @@
 // ncurses backend: paints the screen model and reads keys in raw mode, so
 // that ^C, ^Z, ^S, ^Q, Tab and Enter arrive as plain key codes.
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
@@ -27,6 +28,7 @@ class CursesBackend : public ConBackend {
     bool stopped = false;
     int pending = -1;
     std::vector<CON_CELL> shown; // what the terminal has, cell by cell
+    wchar_t glyph[256] = {};     // what each byte is drawn as
     // Asking the terminal costs system calls, so it is asked when the loop's
     // poll saw input, right after a key (more may be buffered), or at least
     // every KEY_CHECK_MS while the loop is busy.
@@ -37,6 +39,21 @@ class CursesBackend : public ConBackend {
     ~CursesBackend() override { stop(); }
     bool is_curses() const override { return true; }
     int input_fd() const override { return STDIN_FILENO; }
+
+    // Bytes that are not printable ASCII show as Latin-1 where it has a
+    // glyph and the terminal's character set has it too, else as a dot, so
+    // no byte can drive the terminal or vanish (a C locale has no degree sign).
+    void setup_glyphs() {
+        for (int b = 0; b < 256; ++b) {
+            char mb[MB_LEN_MAX];
+            std::mbstate_t st{};
+            const bool control = b < 0x20 || (b >= 0x7F && b < 0xA0);
+            const bool shown =
+                !control && (b < 0x80 || std::wcrtomb(mb, static_cast<wchar_t>(b), &st) !=
+                                             static_cast<size_t>(-1));
+            glyph[b] = shown ? static_cast<wchar_t>(b) : L'.';
+        }
+    }
 
     void setup_colours() {
         if (!has_colors() || start_color() == ERR) return;
@@ -74,10 +91,7 @@ class CursesBackend : public ConBackend {
                 old = c;
                 short pair;
                 const attr_t a = attr_of(c.attr, pair);
-                // Bytes that are not printable ASCII show as Latin-1 where it
-                // has a glyph, else as a dot, so no byte can drive the terminal.
-                wchar_t wc = c.ch;
-                if (c.ch < 0x20 || c.ch == 0x7F || (c.ch >= 0x80 && c.ch < 0xA0)) wc = L'.';
+                const wchar_t wc = glyph[c.ch];
                 const wchar_t str[2] = {wc, 0};
                 cchar_t cc;
                 setcchar(&cc, str, a, pair, nullptr);
@@ -174,6 +188,7 @@ int con_start_curses(std::string& error) {
     nodelay(stdscr, TRUE);
     typeahead(-1); // the loop itself decides when to look at the keyboard
     b->setup_colours();
+    b->setup_glyphs();
     con_set_backend(std::move(b));
     con_reset_model(LINES);
     return 0;
