@@ -302,9 +302,18 @@ int16_t ParseCommandLine(int argc, char** argv) {
             break;
         case 'f':
             if (value[0] != '\0') {
-                std::snprintf(dorvfilename, sizeof dorvfilename, "%s", value);
                 ensure_console();
                 set_key_reader(startup_key);
+                if (std::strlen(value) < sizeof dorvfilename) {
+                    std::snprintf(dorvfilename, sizeof dorvfilename, "%s", value);
+                } else {
+                    // Cut short it would name another file; the dialogue
+                    // asks for one instead.
+                    con_printf("File name too long (%d characters at most): '%s'",
+                               static_cast<int>(sizeof dorvfilename - 1), value);
+                    show_crlf();
+                    dorvfilename[0] = '\0';
+                }
                 open_file_storage(&dorvstream, dorvfilename);
             } else {
                 dorvfiletype = 2;

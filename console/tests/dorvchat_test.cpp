@@ -317,6 +317,19 @@ TEST_F(Chat, CtrlCAndSignalsEndTheStartUpFileDialogue) {
     std::signal(SIGHUP, SIG_DFL);
 }
 
+TEST_F(Chat, TooLongRecordingNameIsAskedAgainNotCut) {
+    const std::string name = std::string(90, 'n') + ".dvp";
+    std::string opt = "-f" + name;
+    char a0[] = "dorvchat", a1[] = "-c1";
+    char* argv[] = {a0, a1, opt.data()};
+    con_script_keys("short.dvp\r");
+    EXPECT_EQ(ParseCommandLine(3, argv), 0);
+    EXPECT_NE(screen_line_of("File name too long (80 characters at most)"), 0);
+    EXPECT_STREQ(dorvfilename, "short.dvp");
+    EXPECT_NE(dorvstream, nullptr);
+    EXPECT_FALSE(fs::exists(name.substr(0, 80)));
+}
+
 // ---- Keys ---------------------------------------------------------------------------------
 
 TEST_F(Chat, EscThenAnotherKeyContinuesEscEscEnds) {
