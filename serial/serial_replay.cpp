@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -100,7 +101,10 @@ class ReplayDevice final : public SerialDevice {
         return std::chrono::duration<double, std::milli>(clock_type::now() - t0_).count();
     }
     uint64_t due_now() const {
-        const uint64_t due = base_ + static_cast<uint64_t>(elapsed_ms() * bytes_per_ms());
+        // A huge speed factor makes everything due; the cast must not overflow.
+        const double more = elapsed_ms() * bytes_per_ms();
+        if (!(more < 9.0e18)) return UINT64_MAX;
+        const uint64_t due = base_ + static_cast<uint64_t>(more);
         return due > delivered_ ? due : delivered_;
     }
     // A change of rate starts a new time line from what was delivered.

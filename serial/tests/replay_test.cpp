@@ -60,6 +60,9 @@ TEST_F(ReplayTest, SpeedFactorAndFastPlayQuicker) {
 
     auto fast = open(",fast");
     EXPECT_LT(play(*fast), 0.2);
+    // A speed too large for the byte count to hold is as fast as possible.
+    auto huge = open(",speed=1e300");
+    EXPECT_LT(play(*huge), 0.2);
 }
 
 TEST_F(ReplayTest, BaudChangeChangesThePace) {
