@@ -386,7 +386,6 @@ void set_time(DORVPKT& cmd) {
         ++week;
         tow = 0.0f;
     }
-    show_crlf();
     con_printf("GPS week %3d", week);
     static const char* const day_txt[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     const int days = static_cast<int>(tow / 86400.0);

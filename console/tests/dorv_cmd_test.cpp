@@ -400,6 +400,12 @@ TEST_F(Cmd, SetTimeFromPcClock) {
         EXPECT_EQ(week, 1000);
         EXPECT_FLOAT_EQ(tow, c.tow);
         EXPECT_TRUE(screen_has(c.shown)) << con_screen_text();
+        // The time follows the time zone line directly.
+        int y = 1;
+        while (y < con_screen_height() && con_line(y).rfind("Local offset", 0) != 0)
+            ++y;
+        EXPECT_EQ(con_line(y), "Local offset relative to GMT is 0.0 hours");
+        EXPECT_EQ(con_line(y + 1).rfind("GPS week", 0), 0u) << con_screen_text();
         EXPECT_EQ(reply[0x4E], 1);
     }
     // Giving up the time zone sends nothing.
