@@ -136,7 +136,7 @@ void emit_fixed(SINK& s, const SPEC& sp, double v, bool upper) {
 // One conversion the fast path does not take, handed to the C library.
 template <typename T>
 void emit_libc(SINK& s, const char* start, const char* stop, const SPEC& sp, T value) {
-    // Rebuild the spec with '*' already resolved.
+    // Rebuild the conversion with '*' already resolved.
     char f[48];
     size_t k = 0;
     f[k++] = '%';
