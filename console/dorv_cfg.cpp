@@ -289,8 +289,8 @@ void set_rcvr_serial_port_config(DORVPKT& cmd) {
         // The PC port runs one rate both ways and cannot run 110 baud, so
         // settings it cannot follow would cut the PC off the receiver.
         if (in != out || !rcvr_port_to_pc(out, bits, par, stop, pc)) {
-            con_puts("The PC port cannot follow: it needs equal input and output rates of 300 "
-                     "baud or more");
+            con_puts("The PC port cannot follow: it needs equal in and out rates of 300 baud or "
+                     "more");
             set_cmd_esc(1);
             return;
         }

@@ -215,6 +215,8 @@ TEST_F(Cfg, PcPortFollowsTheReceiverPortItUses) {
 }
 
 TEST_F(Cfg, PcPortUnchangedWhenItNeedNotOrCannotFollow) {
+    static const char cannot_follow[] =
+        "The PC port cannot follow: it needs equal in and out rates of 300 baud or more";
     struct {
         const char* keys;
         bool sent;
@@ -224,9 +226,9 @@ TEST_F(Cfg, PcPortUnchangedWhenItNeedNotOrCannotFollow) {
         {"1\r0\r7\r7\r3\r1\r0\r0\r2\r2\ryy", true, "Send this command? (Y/N) YES"},
         // Another receiver port.
         {"1\r1\r8\r8\r3\r0\r0\r0\r2\r2\rny", true, "Send this command? (Y/N) YES"},
-        // Rates the PC port cannot run.
-        {"1\r0\r1\r1\r3\r0\r0\r0\r2\r2\ry", false, "The PC port cannot follow"},
-        {"1\r0\r7\r8\r3\r0\r0\r0\r2\r2\ry", false, "The PC port cannot follow"},
+        // Rates the PC port cannot run: said on one screen line.
+        {"1\r0\r1\r1\r3\r0\r0\r0\r2\r2\ry", false, cannot_follow},
+        {"1\r0\r7\r8\r3\r0\r0\r0\r2\r2\ry", false, cannot_follow},
     };
     for (auto c : cases) {
         SetUp();
