@@ -219,8 +219,7 @@ int serve_pty(SIM_WIRE& w, const ARGS& a) {
         if (r < 0 && errno != EINTR) break;
         const int64_t now = elapsed_ns(t0);
         // The other end may have changed its settings while we slept.
-        sim_wire_advance(w, now);
-        w.pc = pty_line(master, w.pc);
+        sim_wire_set_pc(w, pty_line(master, w.pc), now);
         if (r > 0 && (p.revents & POLLIN)) pump_in(w, master, now);
         pump_out(w, master, now);
     }

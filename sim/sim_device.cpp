@@ -38,8 +38,7 @@ class SimDevice final : public SerialDevice {
             error_ = name_ + ": " + why;
             return -1;
         }
-        sim_wire_advance(w_, now());
-        w_.pc = line_of(s);
+        sim_wire_set_pc(w_, line_of(s), now());
         arm();
         return 0;
     }

@@ -58,7 +58,7 @@ void put_bytes(SIM_WIRE& w, const uint8_t* p, size_t n, const SIM_LINE& line, in
     const int64_t step = sim_char_ns(line);
     for (size_t i = 0; i < n; ++i) {
         t += step;
-        w.out.push_back({p[i], t, line});
+        w.out.push_back({p[i], t, line, false});
     }
     w.line_free_ns = t;
 }
@@ -224,11 +224,24 @@ size_t sim_wire_read(SIM_WIRE& w, uint8_t* buf, size_t n, int64_t now_ns) {
     size_t k = 0;
     while (k < n && !w.out.empty() && w.out.front().due_ns <= w.now_ns) {
         const SIM_OUT_BYTE& o = w.out.front();
-        const uint8_t b = carried(w, o.b, o.line, w.garbled_out, 0);
-        buf[k++] = b;
+        buf[k++] = o.latched ? o.b : carried(w, o.b, o.line, w.garbled_out, 0);
         w.out.pop_front();
     }
     return k;
+}
+
+void sim_wire_set_pc(SIM_WIRE& w, const SIM_LINE& pc, int64_t now_ns) {
+    sim_wire_advance(w, now_ns);
+    if (pc == w.pc) return;
+    // What the UART already holds was received under the old settings.
+    for (SIM_OUT_BYTE& o : w.out) {
+        if (o.due_ns > w.now_ns) break;
+        if (!o.latched) {
+            o.b = carried(w, o.b, o.line, w.garbled_out, 0);
+            o.latched = true;
+        }
+    }
+    w.pc = pc;
 }
 
 int64_t sim_wire_next_due_ns(const SIM_WIRE& w) {

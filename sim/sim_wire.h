@@ -27,6 +27,7 @@ struct SIM_OUT_BYTE {
     uint8_t b;
     int64_t due_ns; // when its last bit has arrived
     SIM_LINE line;  // the settings it was sent with
+    bool latched;   // b is already as the PC end took it (see sim_wire_set_pc)
 };
 
 struct SIM_WIRE {
@@ -54,6 +55,9 @@ void sim_wire_advance(SIM_WIRE& w, int64_t now_ns);
 void sim_wire_write(SIM_WIRE& w, const uint8_t* p, size_t n, int64_t now_ns);
 // Bytes that have reached the PC by now_ns, at most n.
 size_t sim_wire_read(SIM_WIRE& w, uint8_t* buf, size_t n, int64_t now_ns);
+// The PC end changes its line settings at now_ns. Bytes that have already
+// arrived were taken with the old settings and keep what those made of them.
+void sim_wire_set_pc(SIM_WIRE& w, const SIM_LINE& pc, int64_t now_ns);
 // Simulated time at which the next byte reaches the PC, or the receiver
 // next has something to do.
 int64_t sim_wire_next_due_ns(const SIM_WIRE& w);

@@ -268,6 +268,23 @@ TEST_F(SimWire, PortChangeGarblesTheLineUntilThePcFollows) {
     EXPECT_EQ(numbers(ask(cmd)), std::vector<int>{0x45});
 }
 
+// The answer to a port change arrives at the old settings; a PC that reads
+// it only after following the receiver must still get it as it arrived.
+TEST_F(SimWire, BytesAlreadyReceivedKeepTheLineTheyCameWith) {
+    DORVPKT cmd{};
+    cmd_0xBCs(cmd, 0, 8, 8, 3, 0, 0, 0, 2, 2, 0); // 19200, 8 bits, none, 1 stop
+    const int64_t sec = (now / S + 1) * S;
+    read_until(sec + 100 * MS);
+    const std::vector<uint8_t> b = wire_bytes(cmd);
+    sim_wire_write(w, b.data(), b.size(), now);
+    // The PC waits a second without reading, then follows.
+    now += 900 * MS;
+    sim_wire_set_pc(w, SIM_LINE{19200, 8, 'N', 1}, now);
+    const FRAMED f = frame_all(read_until(now + 5 * MS));
+    ASSERT_FALSE(f.packets.empty());
+    EXPECT_EQ(f.packets.front().code, 0xBC);
+}
+
 TEST_F(SimWire, BytesComeNoFasterThanTheLine) {
     uint8_t buf[256];
     // The first second's reports (two packets, about 50 bytes) start at 0.
