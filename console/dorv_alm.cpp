@@ -25,7 +25,8 @@ void chat_send(const DORVPKT& p) {
 bool chat_next_report(DORVPKT& out, int32_t wait_ms) {
     const int32_t start = chat_platform.now_ms();
     for (;;) {
-        chat_check_signal(); // a signal ends the program now, not after the transfer
+        chat_check_signal();    // a signal ends the program now, not after the transfer
+        flush_recording(false); // a transfer takes seconds; the recording keeps its bound
         if (con_kbhit()) return false;
         const int16_t b = getb();
         if (b >= 0) {

@@ -154,15 +154,6 @@ void recording_failed(int err) {
                     std::strerror(err) + ").");
 }
 
-void flush_recording(bool force) {
-    if (!dorvstream || !unflushed) return;
-    const int32_t now = chat_platform.now_ms();
-    if (!force && now - last_flush < RECORD_FLUSH_MS) return;
-    last_flush = now;
-    unflushed = false;
-    if (std::fflush(dorvstream) != 0) recording_failed(errno);
-}
-
 void close_recording_at_exit() {
     if (!dorvstream) return;
     FILE* f = dorvstream;
@@ -252,6 +243,15 @@ void send_packet(const DORVPKT& p) {
 }
 
 } // namespace
+
+void flush_recording(bool force) {
+    if (!dorvstream || !unflushed) return;
+    const int32_t now = chat_platform.now_ms();
+    if (!force && now - last_flush < RECORD_FLUSH_MS) return;
+    last_flush = now;
+    unflushed = false;
+    if (std::fflush(dorvstream) != 0) recording_failed(errno);
+}
 
 CHAT_PLATFORM chat_platform = {steady_ms, poll_wait, thread_sleep, process_exit};
 

@@ -40,6 +40,9 @@ void print_usage(); // the syntax-error text, to standard output
 // Runs the receive loop until a key is pressed and returns it. Every prompt
 // waits here, so reports keep coming in; ^C ends the program.
 int read_rpts_wait_for_kbhit();
+// Flushes the recording file when a second has passed since the last flush
+// (or at once with force), so a crash loses at most a second of data.
+void flush_recording(bool force);
 int16_t getb();                 // one received byte (recorded first), or -1
 int16_t sendb(uint8_t outbyte); // the byte sink of send_cmd
 void display_dorv_rpt(DORVPKT& r);

@@ -514,3 +514,24 @@ TEST_F(ChatAlm, FailuresEndWithTheirLineAndTheAbortWord) {
     EXPECT_TRUE(screen_has("Storage aborted"));
     EXPECT_FALSE(fs::exists(GPSALM_FILENAME));
 }
+
+// A transfer waits for seconds; what was received meanwhile must still reach
+// the recording file within a second, as it does in the main loop.
+TEST_F(ChatAlm, RecordingIsFlushedDuringATransfer) {
+    const fs::path rec = tmp.dir / "during.dvp";
+    dorvstream = std::fopen(rec.c_str(), "wb");
+    ASSERT_NE(dorvstream, nullptr);
+    for (char c : std::string("$GPGGA,noise*00\r\n"))
+        port_state.incoming.push_back(c);
+    port_state.silent = true; // the download waits through all its tries
+    static uintmax_t seen_on_disk;
+    seen_on_disk = 0;
+    confirm('!', [rec] {
+        if (fake_now > 2000) seen_on_disk = std::max(seen_on_disk, fs::file_size(rec));
+        return false;
+    });
+    EXPECT_TRUE(screen_has("Storage aborted"));
+    EXPECT_EQ(seen_on_disk, 17u);
+    std::fclose(dorvstream);
+    dorvstream = nullptr;
+}
