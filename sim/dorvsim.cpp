@@ -111,6 +111,9 @@ int parse_args(int argc, char** argv, ARGS& a, bool& done) {
             a.options += "," + arg.substr(2) + "=" + val;
         }
     }
+    // An option that the chosen mode would ignore is a mistake worth saying.
+    if (!a.out.empty() && a.mode != ARGS::FILE_OUT) return fail("--out needs --seconds");
+    if (!a.link.empty() && a.mode != ARGS::PTY) return fail("--link goes with --pty only");
     return 0;
 }
 

@@ -256,8 +256,9 @@ TEST(Dorvsim, HelpListsEveryOptionAndErrorsAreOneLine) {
     EXPECT_EQ(slurp(mine).size(), 7u) << "the file is left alone";
     unlink(mine.c_str());
 
-    for (const char* bad : {"--seed x", "--seconds 0", "--tcp 70000", "--faults fire", "extra",
-                            "--seconds 1 --out /nonexistent/dir/file"}) {
+    for (const char* bad :
+         {"--seed x", "--seconds 0", "--tcp 70000", "--faults fire", "extra",
+          "--seconds 1 --out /nonexistent/dir/file", "--out f.dvp", "--tcp 0 --link /tmp/x"}) {
         EXPECT_EQ(run(bad, &out), 1) << bad;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << bad << ": " << out;
         EXPECT_EQ(out.rfind("dorvsim: ", 0), 0u) << out;
