@@ -439,8 +439,14 @@ void put_field_value(DECODER& d, const DORV_FIELD& f, bool json) {
         } else { // csv: quoted, quotes doubled
             put(d, '"');
             for (const char* c = f.text; *c; ++c) {
-                if (*c == '"') put(d, '"');
-                put(d, *c);
+                const unsigned char u = static_cast<unsigned char>(*c);
+                if (u == '"') put(d, '"');
+                if (u >= 0x80) { // a byte of the receiver's 8-bit text, as UTF-8
+                    put(d, static_cast<char>(0xC0 | (u >> 6)));
+                    put(d, static_cast<char>(0x80 | (u & 0x3F)));
+                } else {
+                    put(d, u < 0x20 ? '?' : static_cast<char>(u)); // no line breaks in a cell
+                }
             }
             put(d, '"');
         }

@@ -360,6 +360,21 @@ TEST(DorvDecode, CsvRowsOfOneReport) {
     EXPECT_EQ(ls[3].substr(ls[3].find(',')), ",7302,1190,18");
 }
 
+// A text field is one valid UTF-8 cell whatever bytes the receiver put in it.
+TEST(DorvDecode, CsvTextCellsAreQuotedAndValidUtf8) {
+    Bytes msg(22, ' ');
+    const char text[] = "say \"hi\" \xB0\n";
+    std::copy(text, text + sizeof text - 1, msg.begin());
+    Bytes s;
+    append_packet(s, {0x48, msg});
+    DECODE_OPTIONS opt;
+    opt.format = DECODE_FORMAT::csv;
+    opt.csv_report = 0x48;
+    const auto ls = lines(run(s, opt));
+    ASSERT_EQ(ls.size(), 2u);
+    EXPECT_EQ(ls[1], "0,\"say \"\"hi\"\" \xC2\xB0?" + std::string(11, ' ') + "\"");
+}
+
 TEST(DorvDecode, GpxTrackOfPositionReports) {
     DECODE_OPTIONS opt;
     opt.format = DECODE_FORMAT::gpx;
