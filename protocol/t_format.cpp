@@ -16,68 +16,8 @@ void send_cmd(const DORVPKT& cmd, const DORV_SENDB& sendb) {
 
 namespace {
 
-// Appends fields to a command record; every encoder is its layout written
-// as one chain of these calls. No layout comes near 256 bytes except the
-// system data load, which is bounded before it gets here.
-class Fields {
-  public:
-    Fields(DORVPKT& cmd, uint8_t code) : p_(cmd) {
-        p_.code = code;
-        p_.len = 0;
-        p_.status = 0;
-    }
-    Fields& u8(uint8_t v) {
-        p_.buf[p_.len++] = v;
-        return *this;
-    }
-    Fields& i16(int16_t v) {
-        bPutShort(&v, p_.buf + p_.len);
-        p_.len += 2;
-        return *this;
-    }
-    Fields& u16(uint16_t v) {
-        bPutShort(&v, p_.buf + p_.len);
-        p_.len += 2;
-        return *this;
-    }
-    Fields& i32(int32_t v) {
-        bPutULong(&v, p_.buf + p_.len);
-        p_.len += 4;
-        return *this;
-    }
-    Fields& sgl(float v) {
-        bPutFloat(&v, p_.buf + p_.len);
-        p_.len += 4;
-        return *this;
-    }
-    Fields& dbl(double v) {
-        bPutDouble(&v, p_.buf + p_.len);
-        p_.len += 8;
-        return *this;
-    }
-    Fields& bytes(const uint8_t* b, int n) {
-        for (int i = 0; i < n; ++i)
-            p_.buf[p_.len++] = b[i];
-        return *this;
-    }
-    Fields& zeros(int n) {
-        for (int i = 0; i < n; ++i)
-            p_.buf[p_.len++] = 0;
-        return *this;
-    }
-    // Places a field at an absolute offset, for layouts with gaps.
-    Fields& at(int offset) {
-        while (p_.len < offset)
-            p_.buf[p_.len++] = 0;
-        return *this;
-    }
-
-  private:
-    DORVPKT& p_;
-};
-
-Fields super(DORVPKT& cmd, uint8_t subcode) {
-    Fields f(cmd, DORV_SUPER_CMD);
+DORV_FIELDS super(DORVPKT& cmd, uint8_t subcode) {
+    DORV_FIELDS f(cmd, DORV_SUPER_CMD);
     f.u8(subcode);
     return f;
 }
@@ -107,48 +47,48 @@ short parse_1_byte(const DORVPKT& cmd, uint8_t& v) {
 } // namespace
 
 void cmd_0x1F(DORVPKT& cmd) {
-    Fields(cmd, 0x1F);
+    DORV_FIELDS(cmd, 0x1F);
 }
 void cmd_0x21(DORVPKT& cmd) {
-    Fields(cmd, 0x21);
+    DORV_FIELDS(cmd, 0x21);
 }
 void cmd_0x24(DORVPKT& cmd) {
-    Fields(cmd, 0x24);
+    DORV_FIELDS(cmd, 0x24);
 }
 void cmd_0x25(DORVPKT& cmd) {
-    Fields(cmd, 0x25);
+    DORV_FIELDS(cmd, 0x25);
 }
 void cmd_0x26(DORVPKT& cmd) {
-    Fields(cmd, 0x26);
+    DORV_FIELDS(cmd, 0x26);
 }
 void cmd_0x27(DORVPKT& cmd) {
-    Fields(cmd, 0x27);
+    DORV_FIELDS(cmd, 0x27);
 }
 void cmd_0x2D(DORVPKT& cmd) {
-    Fields(cmd, 0x2D);
+    DORV_FIELDS(cmd, 0x2D);
 }
 void cmd_0x37(DORVPKT& cmd) {
-    Fields(cmd, 0x37);
+    DORV_FIELDS(cmd, 0x37);
 }
 
 void cmd_0x1E(DORVPKT& cmd, uint8_t reset_code) {
-    Fields(cmd, 0x1E).u8(reset_code);
+    DORV_FIELDS(cmd, 0x1E).u8(reset_code);
 }
 short cmd_0x1E_parse(const DORVPKT& cmd, uint8_t& reset_code) {
     return parse_1_byte(cmd, reset_code);
 }
 
 void cmd_0x23(DORVPKT& cmd, float x, float y, float z) {
-    Fields(cmd, 0x23).sgl(x).sgl(y).sgl(z);
+    DORV_FIELDS(cmd, 0x23).sgl(x).sgl(y).sgl(z);
 }
 void cmd_0x31(DORVPKT& cmd, float x, float y, float z) {
-    Fields(cmd, 0x31).sgl(x).sgl(y).sgl(z);
+    DORV_FIELDS(cmd, 0x31).sgl(x).sgl(y).sgl(z);
 }
 void cmd_0x2B(DORVPKT& cmd, float lat, float lon, float alt) {
-    Fields(cmd, 0x2B).sgl(lat).sgl(lon).sgl(alt);
+    DORV_FIELDS(cmd, 0x2B).sgl(lat).sgl(lon).sgl(alt);
 }
 void cmd_0x32(DORVPKT& cmd, float lat, float lon, float alt) {
-    Fields(cmd, 0x32).sgl(lat).sgl(lon).sgl(alt);
+    DORV_FIELDS(cmd, 0x32).sgl(lat).sgl(lon).sgl(alt);
 }
 short cmd_0x23_parse(const DORVPKT& cmd, float& x, float& y, float& z) {
     return parse_3_singles(cmd, x, y, z);
@@ -169,13 +109,13 @@ float dorv_deg_to_rad(double deg) {
 }
 
 void cmd_0x2Aq(DORVPKT& cmd) {
-    Fields(cmd, 0x2A);
+    DORV_FIELDS(cmd, 0x2A);
 }
 void cmd_0x2As(DORVPKT& cmd, float alt) {
-    Fields(cmd, 0x2A).sgl(alt).sgl(0.0f).u8(1);
+    DORV_FIELDS(cmd, 0x2A).sgl(alt).sgl(0.0f).u8(1);
 }
 void cmd_0x2Ad(DORVPKT& cmd) {
-    Fields(cmd, 0x2A).sgl(0.0f).sgl(0.0f).u8(0);
+    DORV_FIELDS(cmd, 0x2A).sgl(0.0f).sgl(0.0f).u8(0);
 }
 short cmd_0x2A_parse(const DORVPKT& cmd, uint8_t& op, float& alt) {
     if (cmd.len == 0) {
@@ -193,7 +133,7 @@ short cmd_0x2A_parse(const DORVPKT& cmd, uint8_t& op, float& alt) {
 }
 
 void cmd_0x2E(DORVPKT& cmd, float time_of_week, int16_t week) {
-    Fields(cmd, 0x2E).sgl(time_of_week).i16(week);
+    DORV_FIELDS(cmd, 0x2E).sgl(time_of_week).i16(week);
 }
 short cmd_0x2E_parse(const DORVPKT& cmd, float& time_of_week, int16_t& week) {
     if (cmd.len != 6) return 1;
@@ -203,19 +143,19 @@ short cmd_0x2E_parse(const DORVPKT& cmd, float& time_of_week, int16_t& week) {
 }
 
 void cmd_0x35q(DORVPKT& cmd) {
-    Fields(cmd, 0x35);
+    DORV_FIELDS(cmd, 0x35);
 }
 void cmd_0x35s(DORVPKT& cmd, uint8_t pos_code, uint8_t vel_code, uint8_t time_code,
                uint8_t aux_code) {
-    Fields(cmd, 0x35).u8(pos_code).u8(vel_code).u8(time_code).u8(aux_code);
+    DORV_FIELDS(cmd, 0x35).u8(pos_code).u8(vel_code).u8(time_code).u8(aux_code);
 }
 
 void cmd_0x38q(DORVPKT& cmd, uint8_t data_type, uint8_t sv_prn) {
-    Fields(cmd, 0x38).u8(DORV_SYSDATA_REQUEST).u8(data_type).u8(sv_prn);
+    DORV_FIELDS(cmd, 0x38).u8(DORV_SYSDATA_REQUEST).u8(data_type).u8(sv_prn);
 }
 short cmd_0x38s(DORVPKT& cmd, uint8_t data_type, uint8_t sv_prn, const uint8_t* data, int n) {
     if (data == nullptr || n < 0 || n > DORV_SYSDATA_MAX_BLOCK) return refuse(cmd);
-    Fields(cmd, 0x38)
+    DORV_FIELDS(cmd, 0x38)
         .u8(DORV_SYSDATA_LOAD)
         .u8(data_type)
         .u8(sv_prn)
@@ -242,10 +182,10 @@ short cmd_0x38s_parse(const DORVPKT& cmd, uint8_t& data_type, uint8_t& sv_prn, c
 }
 
 void cmd_0x3C(DORVPKT& cmd, uint8_t sv_prn) {
-    Fields(cmd, 0x3C).u8(sv_prn);
+    DORV_FIELDS(cmd, 0x3C).u8(sv_prn);
 }
 void cmd_0x65(DORVPKT& cmd, uint8_t sv_prn) {
-    Fields(cmd, 0x65).u8(sv_prn);
+    DORV_FIELDS(cmd, 0x65).u8(sv_prn);
 }
 short cmd_0x3C_parse(const DORVPKT& cmd, uint8_t& sv_prn) {
     return parse_1_byte(cmd, sv_prn);
@@ -255,37 +195,37 @@ short cmd_0x65_parse(const DORVPKT& cmd, uint8_t& sv_prn) {
 }
 
 void cmd_0x62q(DORVPKT& cmd) {
-    Fields(cmd, 0x62).u8(DORV_DGPS_QUERY);
+    DORV_FIELDS(cmd, 0x62).u8(DORV_DGPS_QUERY);
 }
 void cmd_0x62s(DORVPKT& cmd, uint8_t diff_mode) {
-    Fields(cmd, 0x62).u8(diff_mode);
+    DORV_FIELDS(cmd, 0x62).u8(diff_mode);
 }
 short cmd_0x62_parse(const DORVPKT& cmd, uint8_t& mode) {
     return parse_1_byte(cmd, mode);
 }
 
 void cmd_0x70q(DORVPKT& cmd) {
-    Fields(cmd, 0x70);
+    DORV_FIELDS(cmd, 0x70);
 }
 void cmd_0x70s(DORVPKT& cmd, uint8_t dyn_switch, uint8_t static_switch, uint8_t alt_switch,
                uint8_t extra) {
-    Fields(cmd, 0x70).u8(dyn_switch).u8(static_switch).u8(alt_switch).u8(extra);
+    DORV_FIELDS(cmd, 0x70).u8(dyn_switch).u8(static_switch).u8(alt_switch).u8(extra);
 }
 
 void cmd_0x7Aq(DORVPKT& cmd) {
-    Fields(cmd, 0x7A);
+    DORV_FIELDS(cmd, 0x7A);
 }
 void cmd_0x7As(DORVPKT& cmd, uint8_t nmea_interval, int32_t nmea_mask) {
-    Fields(cmd, 0x7A).u8(0).u8(nmea_interval).i32(nmea_mask);
+    DORV_FIELDS(cmd, 0x7A).u8(0).u8(nmea_interval).i32(nmea_mask);
 }
 
 void cmd_0x7Eq(DORVPKT& cmd) {
-    Fields(cmd, 0x7E);
+    DORV_FIELDS(cmd, 0x7E);
 }
 void cmd_0x7Es(DORVPKT& cmd, uint8_t Flags, uint16_t toh_offset, uint16_t AL_period,
                uint16_t CP_period, uint16_t ID_period, uint16_t LN_period, uint16_t PV_period,
                uint16_t ST_period, uint16_t TM_period, uint16_t VR_period, const char* VehicleID) {
-    Fields f(cmd, 0x7E);
+    DORV_FIELDS f(cmd, 0x7E);
     f.u8(0).u8(Flags).u16(toh_offset).u16(AL_period).u16(CP_period).u16(ID_period);
     f.u16(LN_period).u16(PV_period).u16(ST_period).u16(TM_period).u16(VR_period);
     // Stop at the terminator: a short ID must not drag in bytes beyond it.
@@ -297,13 +237,13 @@ void cmd_0x7Es(DORVPKT& cmd, uint8_t Flags, uint16_t toh_offset, uint16_t AL_per
 }
 
 void cmd_0xBBq(DORVPKT& cmd, uint8_t subcode) {
-    Fields(cmd, 0xBB).u8(subcode);
+    DORV_FIELDS(cmd, 0xBB).u8(subcode);
 }
 short cmd_0xBBq_parse(const DORVPKT& cmd, uint8_t& subcode) {
     return parse_1_byte(cmd, subcode);
 }
 void cmd_0xBBs(DORVPKT& cmd, const DORV_RCVR_CFG& cfg) {
-    Fields f(cmd, 0xBB);
+    DORV_FIELDS f(cmd, 0xBB);
     f.u8(cfg.bSubcode).u8(cfg.operating_mode).u8(cfg.dgps_mode).u8(cfg.dyn_code);
     if (cfg.bSubcode == 3) {
         f.at(6).u8(cfg.trackmode);
@@ -317,7 +257,7 @@ void cmd_0xBBs(DORVPKT& cmd, const DORV_RCVR_CFG& cfg) {
 }
 
 void cmd_0xBCq(DORVPKT& cmd, uint8_t port_num) {
-    Fields(cmd, 0xBC).u8(port_num);
+    DORV_FIELDS(cmd, 0xBC).u8(port_num);
 }
 short cmd_0xBCq_parse(const DORVPKT& cmd, uint8_t& port_num) {
     return parse_1_byte(cmd, port_num);
@@ -325,7 +265,7 @@ short cmd_0xBCq_parse(const DORVPKT& cmd, uint8_t& port_num) {
 void cmd_0xBCs(DORVPKT& cmd, uint8_t port_num, uint8_t in_baud, uint8_t out_baud, uint8_t data_bits,
                uint8_t parity, uint8_t stop_bits, uint8_t flow_control, uint8_t protocols_in,
                uint8_t protocols_out, uint8_t reserved) {
-    Fields(cmd, 0xBC)
+    DORV_FIELDS(cmd, 0xBC)
         .u8(port_num)
         .u8(in_baud)
         .u8(out_baud)
@@ -349,7 +289,7 @@ void cmd_0x8E15s(DORVPKT& cmd, int16_t datum_idx) {
     cmd_0x8E15s(cmd, datum_idx, none);
 }
 void cmd_0x8E15s(DORVPKT& cmd, int16_t datum_idx, const double (&datum_coeffs)[5]) {
-    Fields f = super(cmd, 0x15);
+    DORV_FIELDS f = super(cmd, 0x15);
     f.i16(datum_idx);
     for (double c : datum_coeffs)
         f.dbl(c);
@@ -383,6 +323,6 @@ short cmd_0xxx(DORVPKT& cmd, const uint8_t* bytes, int n) {
     if (bytes == nullptr || n < 1 || n > 1 + DORV_RAW_MAX_DATA) return refuse(cmd);
     const uint8_t id = bytes[0];
     if (id == 0x00 || id == ETX || id == DLE) return refuse(cmd);
-    Fields(cmd, id).bytes(bytes + 1, n - 1);
+    DORV_FIELDS(cmd, id).bytes(bytes + 1, n - 1);
     return 0;
 }

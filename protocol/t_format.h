@@ -14,6 +14,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -68,6 +69,106 @@ inline void bPutDouble(const double* in, uint8_t* out) {
     bPutULong(&hi, out);
     bPutULong(&lo, out + 4);
 }
+
+// ---- Field writer -----------------------------------------------------------
+
+// Writes big-endian fields one after another into a packet or a data block;
+// each encoder is its layout written as one chain of these calls. Writing
+// stops at the end of the buffer (overflow() then says so), so no layout can
+// run past it.
+class DORV_FIELDS {
+  public:
+    // Into a packet: sets its code, status 0, and len as fields are written.
+    DORV_FIELDS(DORVPKT& pkt, uint8_t code) : buf_(pkt.buf), cap_(DORV_MAX_DATA), len_(&pkt.len) {
+        pkt.code = code;
+        pkt.status = 0;
+        *len_ = 0;
+    }
+    // Into a data block of fixed size.
+    template <size_t N>
+    explicit DORV_FIELDS(uint8_t (&out)[N]) : DORV_FIELDS(out, static_cast<int>(N)) {}
+    DORV_FIELDS(uint8_t* out, int cap) : buf_(out), cap_(cap), len_(&own_len_) {}
+
+    DORV_FIELDS& u8(uint8_t v) {
+        if (room(1)) buf_[(*len_)++] = v;
+        return *this;
+    }
+    DORV_FIELDS& i16(int16_t v) {
+        if (room(2)) bPutShort(&v, put(2));
+        return *this;
+    }
+    DORV_FIELDS& u16(uint16_t v) {
+        if (room(2)) bPutShort(&v, put(2));
+        return *this;
+    }
+    DORV_FIELDS& i32(int32_t v) {
+        if (room(4)) bPutULong(&v, put(4));
+        return *this;
+    }
+    DORV_FIELDS& u32(uint32_t v) {
+        if (room(4)) bPutULong(&v, put(4));
+        return *this;
+    }
+    DORV_FIELDS& sgl(float v) {
+        if (room(4)) bPutFloat(&v, put(4));
+        return *this;
+    }
+    DORV_FIELDS& dbl(double v) {
+        if (room(8)) bPutDouble(&v, put(8));
+        return *this;
+    }
+    DORV_FIELDS& sgls(const float* v, int n) {
+        for (int i = 0; i < n; ++i)
+            sgl(v[i]);
+        return *this;
+    }
+    DORV_FIELDS& bytes(const uint8_t* p, int n) {
+        for (int i = 0; i < n; ++i)
+            u8(p[i]);
+        return *this;
+    }
+    DORV_FIELDS& zeros(int n) {
+        for (int i = 0; i < n; ++i)
+            u8(0);
+        return *this;
+    }
+    // n characters of s, padded with pad after its end.
+    DORV_FIELDS& chars(const char* s, int n, char pad) {
+        bool ended = s == nullptr;
+        for (int i = 0; i < n; ++i) {
+            if (!ended && s[i] == '\0') ended = true;
+            u8(static_cast<uint8_t>(ended ? pad : s[i]));
+        }
+        return *this;
+    }
+    // Zeros up to an absolute offset, for layouts with gaps.
+    DORV_FIELDS& at(int offset) {
+        while (*len_ < offset && !overflow_)
+            u8(0);
+        return *this;
+    }
+
+    int length() const { return *len_; }
+    bool overflow() const { return overflow_; }
+
+  private:
+    bool room(int n) {
+        if (*len_ + n <= cap_) return true;
+        overflow_ = true;
+        return false;
+    }
+    uint8_t* put(int n) {
+        uint8_t* p = buf_ + *len_;
+        *len_ = static_cast<int16_t>(*len_ + n);
+        return p;
+    }
+
+    uint8_t* buf_;
+    int cap_;
+    int16_t* len_;
+    int16_t own_len_ = 0;
+    bool overflow_ = false;
+};
 
 // ---- Sending -------------------------------------------------------------
 

@@ -7,82 +7,8 @@
 
 namespace {
 
-// Appends big-endian fields to a byte buffer; each encoder below is its
-// layout written as one chain of these calls.
-class W {
-  public:
-    W(uint8_t* buf, int16_t* len) : b_(buf), n_(len) { *n_ = 0; }
-    W(DORVPKT& r, uint8_t code) : W(r.buf, &r.len) {
-        r.code = code;
-        r.status = 0;
-        r.counter = 0;
-    }
-    W& u8(uint8_t v) {
-        b_[(*n_)++] = v;
-        return *this;
-    }
-    W& i16(int16_t v) {
-        bPutShort(&v, b_ + *n_);
-        *n_ += 2;
-        return *this;
-    }
-    W& u16(uint16_t v) {
-        bPutShort(&v, b_ + *n_);
-        *n_ += 2;
-        return *this;
-    }
-    W& i32(int32_t v) {
-        bPutULong(&v, b_ + *n_);
-        *n_ += 4;
-        return *this;
-    }
-    W& u32(uint32_t v) {
-        bPutULong(&v, b_ + *n_);
-        *n_ += 4;
-        return *this;
-    }
-    W& sgl(float v) {
-        bPutFloat(&v, b_ + *n_);
-        *n_ += 4;
-        return *this;
-    }
-    W& dbl(double v) {
-        bPutDouble(&v, b_ + *n_);
-        *n_ += 8;
-        return *this;
-    }
-    W& sgls(const float* v, int n) {
-        for (int i = 0; i < n; ++i)
-            sgl(v[i]);
-        return *this;
-    }
-    W& bytes(const uint8_t* p, int n) {
-        for (int i = 0; i < n; ++i)
-            u8(p[i]);
-        return *this;
-    }
-    // Characters up to n, zero- or blank-padded after the terminator.
-    W& chars(const char* s, int n, char pad) {
-        bool ended = s == nullptr;
-        for (int i = 0; i < n; ++i) {
-            if (!ended && s[i] == '\0') ended = true;
-            u8(static_cast<uint8_t>(ended ? pad : s[i]));
-        }
-        return *this;
-    }
-    W& at(int off) {
-        while (*n_ < off)
-            u8(0);
-        return *this;
-    }
-
-  private:
-    uint8_t* b_;
-    int16_t* n_;
-};
-
-W super(DORVPKT& r, uint8_t subcode) {
-    W w(r, DORV_SUPER_RPT);
+DORV_FIELDS super(DORVPKT& r, uint8_t subcode) {
+    DORV_FIELDS w(r, DORV_SUPER_RPT);
     w.u8(subcode);
     return w;
 }
@@ -94,7 +20,7 @@ uint8_t stop_byte(uint8_t stop_bits) {
 } // namespace
 
 void sim_rpt_0x13(DORVPKT& r, const DORVPKT& bad) {
-    W w(r, 0x13);
+    DORV_FIELDS w(r, 0x13);
     w.u8(bad.code);
     const int n = bad.len < 0 ? 0 : (bad.len > DORV_MAX_DATA - 1 ? DORV_MAX_DATA - 1 : bad.len);
     w.bytes(bad.buf, n);
@@ -103,7 +29,7 @@ void sim_rpt_0x13(DORVPKT& r, const DORVPKT& bad) {
 void sim_rpt_0x3D(DORVPKT& r, uint8_t tx_baud_index, uint8_t rx_baud_index,
                   uint8_t char_format_index, uint8_t stop_bits, uint8_t tx_mode_index,
                   uint8_t rx_mode_index) {
-    W(r, 0x3D)
+    DORV_FIELDS(r, 0x3D)
         .u8(tx_baud_index)
         .u8(rx_baud_index)
         .u8(char_format_index)
@@ -115,7 +41,7 @@ void sim_rpt_0x3D(DORVPKT& r, uint8_t tx_baud_index, uint8_t rx_baud_index,
 void sim_rpt_0x40(DORVPKT& r, uint8_t sv_prn, float t_zc, int16_t week_num, float eccentricity,
                   float t_oa, float i_0, float OMEGA_dot, float sqrt_A, float OMEGA_0, float omega,
                   float M_0) {
-    W(r, 0x40)
+    DORV_FIELDS(r, 0x40)
         .u8(sv_prn)
         .sgl(t_zc)
         .i16(week_num)
@@ -130,70 +56,70 @@ void sim_rpt_0x40(DORVPKT& r, uint8_t sv_prn, float t_zc, int16_t week_num, floa
 }
 
 void sim_rpt_0x41(DORVPKT& r, float time_of_week, int16_t week_num, float UTC_offset) {
-    W(r, 0x41).sgl(time_of_week).i16(week_num).sgl(UTC_offset);
+    DORV_FIELDS(r, 0x41).sgl(time_of_week).i16(week_num).sgl(UTC_offset);
 }
 
 void sim_rpt_0x42(DORVPKT& r, const float (&pos_ECEF)[3], float time_of_fix) {
-    W(r, 0x42).sgls(pos_ECEF, 3).sgl(time_of_fix);
+    DORV_FIELDS(r, 0x42).sgls(pos_ECEF, 3).sgl(time_of_fix);
 }
 
 void sim_rpt_0x43(DORVPKT& r, const float (&ECEF_vel)[3], float freq_offset, float time_of_fix) {
-    W(r, 0x43).sgls(ECEF_vel, 3).sgl(freq_offset).sgl(time_of_fix);
+    DORV_FIELDS(r, 0x43).sgls(ECEF_vel, 3).sgl(freq_offset).sgl(time_of_fix);
 }
 
 void sim_rpt_0x45(DORVPKT& r, const uint8_t (&version)[10]) {
-    W(r, 0x45).bytes(version, 10);
+    DORV_FIELDS(r, 0x45).bytes(version, 10);
 }
 
 void sim_rpt_0x46(DORVPKT& r, uint8_t status_code, uint8_t error_code) {
-    W(r, 0x46).u8(status_code).u8(error_code);
+    DORV_FIELDS(r, 0x46).u8(status_code).u8(error_code);
 }
 
 void sim_rpt_0x47(DORVPKT& r, uint8_t nsvs, const uint8_t* sv_prn, const float* snr) {
     if (nsvs > 51) nsvs = 51;
-    W w(r, 0x47);
+    DORV_FIELDS w(r, 0x47);
     w.u8(nsvs);
     for (int i = 0; i < nsvs; ++i)
         w.u8(sv_prn[i]).sgl(snr[i]);
 }
 
 void sim_rpt_0x48(DORVPKT& r, const char* message) {
-    W(r, 0x48).chars(message, 22, ' ');
+    DORV_FIELDS(r, 0x48).chars(message, 22, ' ');
 }
 
 void sim_rpt_0x49(DORVPKT& r, const uint8_t (&sv_health)[32]) {
-    W(r, 0x49).bytes(sv_health, 32);
+    DORV_FIELDS(r, 0x49).bytes(sv_health, 32);
 }
 
 void sim_rpt_0x4A(DORVPKT& r, float lat, float lon, float alt, float clock_bias,
                   float time_of_fix) {
-    W(r, 0x4A).sgl(lat).sgl(lon).sgl(alt).sgl(clock_bias).sgl(time_of_fix);
+    DORV_FIELDS(r, 0x4A).sgl(lat).sgl(lon).sgl(alt).sgl(clock_bias).sgl(time_of_fix);
 }
 
 void sim_rpt_0x4A_2(DORVPKT& r, float alt, float dummy, uint8_t alt_flag) {
-    W(r, 0x4A).sgl(alt).sgl(dummy).u8(alt_flag);
+    DORV_FIELDS(r, 0x4A).sgl(alt).sgl(dummy).u8(alt_flag);
 }
 
 void sim_rpt_0x4B(DORVPKT& r, uint8_t machine_id, uint8_t status_1, uint8_t status_2) {
-    W(r, 0x4B).u8(machine_id).u8(status_1).u8(status_2);
+    DORV_FIELDS(r, 0x4B).u8(machine_id).u8(status_1).u8(status_2);
 }
 
 void sim_rpt_0x4C(DORVPKT& r, uint8_t dyn_code, float el_mask, float snr_mask, float dop_mask,
                   float dop_switch) {
-    W(r, 0x4C).u8(dyn_code).sgl(el_mask).sgl(snr_mask).sgl(dop_mask).sgl(dop_switch);
+    DORV_FIELDS(r, 0x4C).u8(dyn_code).sgl(el_mask).sgl(snr_mask).sgl(dop_mask).sgl(dop_switch);
 }
 
 void sim_rpt_0x4D(DORVPKT& r, float osc_offset) {
-    W(r, 0x4D).sgl(osc_offset);
+    DORV_FIELDS(r, 0x4D).sgl(osc_offset);
 }
 
 void sim_rpt_0x4E(DORVPKT& r, uint8_t response) {
-    W(r, 0x4E).u8(response);
+    DORV_FIELDS(r, 0x4E).u8(response);
 }
 
 void sim_rpt_0x4F(DORVPKT& r, double a0, float a1, int16_t dt_ls, float time_of_data, int16_t wn_t,
                   int16_t wn_lsf, int16_t dn, int16_t dt_lsf) {
-    W(r, 0x4F)
+    DORV_FIELDS(r, 0x4F)
         .dbl(a0)
         .sgl(a1)
         .i16(dt_ls)
@@ -205,26 +131,26 @@ void sim_rpt_0x4F(DORVPKT& r, double a0, float a1, int16_t dt_ls, float time_of_
 }
 
 void sim_rpt_0x54(DORVPKT& r, float clock_bias, float freq_offset, float time_of_fix) {
-    W(r, 0x54).sgl(clock_bias).sgl(freq_offset).sgl(time_of_fix);
+    DORV_FIELDS(r, 0x54).sgl(clock_bias).sgl(freq_offset).sgl(time_of_fix);
 }
 
 void sim_rpt_0x55(DORVPKT& r, uint8_t pos_code, uint8_t vel_code, uint8_t time_code,
                   uint8_t aux_code) {
-    W(r, 0x55).u8(pos_code).u8(vel_code).u8(time_code).u8(aux_code);
+    DORV_FIELDS(r, 0x55).u8(pos_code).u8(vel_code).u8(time_code).u8(aux_code);
 }
 
 void sim_rpt_0x56(DORVPKT& r, const float (&vel_ENU)[3], float freq_offset, float time_of_fix) {
-    W(r, 0x56).sgls(vel_ENU, 3).sgl(freq_offset).sgl(time_of_fix);
+    DORV_FIELDS(r, 0x56).sgls(vel_ENU, 3).sgl(freq_offset).sgl(time_of_fix);
 }
 
 void sim_rpt_0x57(DORVPKT& r, uint8_t source_code, uint8_t diag_code, float time_of_fix,
                   int16_t week_num) {
-    W(r, 0x57).u8(source_code).u8(diag_code).sgl(time_of_fix).i16(week_num);
+    DORV_FIELDS(r, 0x57).u8(source_code).u8(diag_code).sgl(time_of_fix).i16(week_num);
 }
 
 void sim_rpt_0x58(DORVPKT& r, uint8_t op_code, uint8_t data_type, uint8_t sv_prn,
                   const uint8_t* block, int n) {
-    W w(r, 0x58);
+    DORV_FIELDS w(r, 0x58);
     w.u8(op_code).u8(data_type).u8(sv_prn);
     if (op_code != 2) return;
     if (block == nullptr || n < 0) n = 0;
@@ -233,12 +159,12 @@ void sim_rpt_0x58(DORVPKT& r, uint8_t op_code, uint8_t data_type, uint8_t sv_prn
 }
 
 void sim_rpt_0x59(DORVPKT& r, uint8_t code_type, const uint8_t (&status_code)[32]) {
-    W(r, 0x59).u8(code_type).bytes(status_code, 32);
+    DORV_FIELDS(r, 0x59).u8(code_type).bytes(status_code, 32);
 }
 
 void sim_rpt_0x5A(DORVPKT& r, uint8_t sv_prn, float sample_length, float signal_level,
                   float code_phase, float Doppler, double time_of_fix) {
-    W(r, 0x5A)
+    DORV_FIELDS(r, 0x5A)
         .u8(sv_prn)
         .sgl(sample_length)
         .sgl(signal_level)
@@ -249,7 +175,7 @@ void sim_rpt_0x5A(DORVPKT& r, uint8_t sv_prn, float sample_length, float signal_
 
 void sim_rpt_0x5B(DORVPKT& r, uint8_t sv_prn, float time_of_collection, uint8_t sv_health,
                   uint8_t sv_iode, float time_of_eph, uint8_t fit_interval_flag, float sv_accy) {
-    W(r, 0x5B)
+    DORV_FIELDS(r, 0x5B)
         .u8(sv_prn)
         .sgl(time_of_collection)
         .u8(sv_health)
@@ -264,7 +190,7 @@ void sim_rpt_0x5C(DORVPKT& r, uint8_t sv_prn, uint8_t slot, uint8_t chan, uint8_
                   float azim, uint8_t old_msmt_flag, uint8_t integer_msec_flag,
                   uint8_t bad_data_flag, uint8_t data_collect_flag) {
     const uint8_t packed = static_cast<uint8_t>(((chan - 1) & 0x1F) << 3 | ((slot - 1) & 0x07));
-    W(r, 0x5C)
+    DORV_FIELDS(r, 0x5C)
         .u8(sv_prn)
         .u8(packed)
         .u8(acq_flag)
@@ -282,19 +208,19 @@ void sim_rpt_0x5C(DORVPKT& r, uint8_t sv_prn, uint8_t slot, uint8_t chan, uint8_
 void sim_rpt_0x6D(DORVPKT& r, uint8_t nsvs, uint8_t manual_mode, uint8_t ndim, float pdop,
                   float hdop, float vdop, float tdop, const uint8_t* sv_prn) {
     if (nsvs > 8) nsvs = 8;
-    W w(r, 0x6D);
+    DORV_FIELDS w(r, 0x6D);
     w.u8(static_cast<uint8_t>(nsvs << 4 | (manual_mode ? 8 : 0) | (ndim & 7)));
     w.sgl(pdop).sgl(hdop).sgl(vdop).sgl(tdop).bytes(sv_prn, nsvs);
 }
 
 void sim_rpt_0x6E(DORVPKT& r, uint8_t subcode, uint8_t enable, uint8_t interval) {
-    W(r, 0x6E).u8(subcode).u8(enable).u8(interval);
+    DORV_FIELDS(r, 0x6E).u8(subcode).u8(enable).u8(interval);
 }
 
 void sim_rpt_0x6F01(DORVPKT& r, uint8_t preamble, double receive_time, double clock_offset,
                     uint8_t numsvs, const cph1_datablock_struct* blocks, uint8_t postamble) {
     if (numsvs > CPH1_MAX_BLOCKS) numsvs = CPH1_MAX_BLOCKS;
-    W w(r, 0x6F);
+    DORV_FIELDS w(r, 0x6F);
     const int16_t total = static_cast<int16_t>(21 + 27 * numsvs + 3);
     w.u8(0x01).u8(preamble).i16(static_cast<int16_t>(total - 1));
     w.dbl(receive_time).dbl(clock_offset).u8(numsvs);
@@ -311,11 +237,11 @@ void sim_rpt_0x6F01(DORVPKT& r, uint8_t preamble, double receive_time, double cl
 
 void sim_rpt_0x70(DORVPKT& r, uint8_t dyn_switch, uint8_t static_switch, uint8_t alt_switch,
                   uint8_t extra) {
-    W(r, 0x70).u8(dyn_switch).u8(static_switch).u8(alt_switch).u8(extra);
+    DORV_FIELDS(r, 0x70).u8(dyn_switch).u8(static_switch).u8(alt_switch).u8(extra);
 }
 
 void sim_rpt_0x72(DORVPKT& r, int16_t pf, const DORV_POS_FILT_PARMS& p) {
-    W(r, 0x72)
+    DORV_FIELDS(r, 0x72)
         .i16(pf)
         .sgl(p.flt1)
         .i16(p.chr1)
@@ -330,22 +256,22 @@ void sim_rpt_0x72(DORVPKT& r, int16_t pf, const DORV_POS_FILT_PARMS& p) {
 }
 
 void sim_rpt_0x74(DORVPKT& r, float alt_filter_parm) {
-    W(r, 0x74).sgl(alt_filter_parm);
+    DORV_FIELDS(r, 0x74).sgl(alt_filter_parm);
 }
 
 void sim_rpt_0x78(DORVPKT& r, int16_t maxage) {
-    W(r, 0x78).i16(maxage);
+    DORV_FIELDS(r, 0x78).i16(maxage);
 }
 
 void sim_rpt_0x7B(DORVPKT& r, uint8_t subcode, uint8_t nmea_interval, int32_t nmea_mask) {
-    W(r, 0x7B).u8(subcode).u8(nmea_interval).i32(nmea_mask);
+    DORV_FIELDS(r, 0x7B).u8(subcode).u8(nmea_interval).i32(nmea_mask);
 }
 
 void sim_rpt_0x7F(DORVPKT& r, uint8_t subcode, uint8_t Flags, uint16_t toh_offset,
                   uint16_t AL_period, uint16_t CP_period, uint16_t ID_period, uint16_t LN_period,
                   uint16_t PV_period, uint16_t ST_period, uint16_t TM_period, uint16_t VR_period,
                   const char* VehicleID) {
-    W(r, 0x7F)
+    DORV_FIELDS(r, 0x7F)
         .u8(subcode)
         .u8(Flags)
         .u16(toh_offset)
@@ -361,22 +287,27 @@ void sim_rpt_0x7F(DORVPKT& r, uint8_t subcode, uint8_t Flags, uint16_t toh_offse
 }
 
 void sim_rpt_0x82(DORVPKT& r, uint8_t diff_mode) {
-    W(r, 0x82).u8(diff_mode);
+    DORV_FIELDS(r, 0x82).u8(diff_mode);
 }
 
 void sim_rpt_0x83(DORVPKT& r, const double (&ECEF_pos)[3], double clock_bias, float time_of_fix) {
-    W(r, 0x83).dbl(ECEF_pos[0]).dbl(ECEF_pos[1]).dbl(ECEF_pos[2]).dbl(clock_bias).sgl(time_of_fix);
+    DORV_FIELDS(r, 0x83)
+        .dbl(ECEF_pos[0])
+        .dbl(ECEF_pos[1])
+        .dbl(ECEF_pos[2])
+        .dbl(clock_bias)
+        .sgl(time_of_fix);
 }
 
 void sim_rpt_0x84(DORVPKT& r, double lat, double lon, double alt, double clock_bias,
                   float time_of_fix) {
-    W(r, 0x84).dbl(lat).dbl(lon).dbl(alt).dbl(clock_bias).sgl(time_of_fix);
+    DORV_FIELDS(r, 0x84).dbl(lat).dbl(lon).dbl(alt).dbl(clock_bias).sgl(time_of_fix);
 }
 
 void sim_rpt_0x85(DORVPKT& r, uint8_t sv_prn, uint8_t summary_status, uint8_t station_health,
                   uint8_t SV_UDRE_parm, uint8_t iode1, uint8_t iode2, float z_cnt_tow,
                   float range_corr, float range_rate_corr, float delta_range_corr) {
-    W(r, 0x85)
+    DORV_FIELDS(r, 0x85)
         .u8(sv_prn)
         .u8(summary_status)
         .u8(station_health)
@@ -390,7 +321,7 @@ void sim_rpt_0x85(DORVPKT& r, uint8_t sv_prn, uint8_t summary_status, uint8_t st
 }
 
 void sim_rpt_0xBB(DORVPKT& r, const DORV_RCVR_CFG& c) {
-    W w(r, 0xBB);
+    DORV_FIELDS w(r, 0xBB);
     w.u8(c.bSubcode).u8(c.operating_mode).u8(c.dgps_mode).u8(c.dyn_code);
     if (c.bSubcode == 3) {
         w.at(6).u8(c.trackmode);
@@ -406,7 +337,7 @@ void sim_rpt_0xBB(DORVPKT& r, const DORV_RCVR_CFG& c) {
 void sim_rpt_0xBC(DORVPKT& r, uint8_t port_num, uint8_t in_baud, uint8_t out_baud,
                   uint8_t data_bits, uint8_t parity, uint8_t stop_bits, uint8_t flow_control,
                   uint8_t protocols_in, uint8_t protocols_out, uint8_t reserved) {
-    W(r, 0xBC)
+    DORV_FIELDS(r, 0xBC)
         .u8(port_num)
         .u8(in_baud)
         .u8(out_baud)
@@ -479,7 +410,7 @@ void sim_rpt_0x8F20(DORVPKT& r, const double (&vel_enu)[3], double time_of_fix, 
     };
     const double ang = 2147483648.0 / 3.1415926535898; // 2^31 / pi
     const double lon_pos = lon < 0 ? lon + 6.2831853071796 : lon;
-    W w = super(r, 0x20);
+    DORV_FIELDS w = super(r, 0x20);
     w.u8(0).i16(vel(vel_enu[0])).i16(vel(vel_enu[1])).i16(vel(vel_enu[2]));
     w.u32(static_cast<uint32_t>(std::llround(time_of_fix * 1000.0)));
     w.i32(static_cast<int32_t>(std::llround(lat * ang)));
@@ -541,8 +472,7 @@ void sim_rpt_0x8F40(DORVPKT& r, uint8_t Flags, uint8_t HeartBeatSentence, int16_
 // ---- System data blocks ----------------------------------------------------
 
 void sim_alm_block(const ALM_INFO& a, uint8_t (&out)[SIM_ALM_BLOCK]) {
-    int16_t n = 0;
-    W(out, &n)
+    DORV_FIELDS(out)
         .u8(a.t_oa_raw)
         .u8(a.SV_health)
         .sgl(a.e)
@@ -566,13 +496,11 @@ void sim_alm_block(const ALM_INFO& a, uint8_t (&out)[SIM_ALM_BLOCK]) {
 
 void sim_health_block(uint8_t week_a, const uint8_t (&sv_health)[32], uint8_t t_oa_raw,
                       uint8_t (&out)[SIM_HEALTH_BLOCK]) {
-    int16_t n = 0;
-    W(out, &n).u8(week_a).bytes(sv_health, 32).u8(t_oa_raw).at(SIM_HEALTH_BLOCK);
+    DORV_FIELDS(out).u8(week_a).bytes(sv_health, 32).u8(t_oa_raw).at(SIM_HEALTH_BLOCK);
 }
 
 void sim_ion_block(const ION_INFO& ion, uint8_t (&out)[SIM_ION_BLOCK]) {
-    int16_t n = 0;
-    W(out, &n)
+    DORV_FIELDS(out)
         .at(8)
         .sgl(ion.alpha_0)
         .sgl(ion.alpha_1)
@@ -585,8 +513,7 @@ void sim_ion_block(const ION_INFO& ion, uint8_t (&out)[SIM_ION_BLOCK]) {
 }
 
 void sim_utc_block(const UTC_INFO& u, uint8_t (&out)[SIM_UTC_BLOCK]) {
-    int16_t n = 0;
-    W(out, &n)
+    DORV_FIELDS(out)
         .at(13)
         .dbl(u.A_0)
         .sgl(u.A_1)
@@ -601,8 +528,7 @@ void sim_utc_block(const UTC_INFO& u, uint8_t (&out)[SIM_UTC_BLOCK]) {
 void sim_nav_block(const NAV_INFO& v, uint8_t (&out)[SIM_NAV_BLOCK]) {
     const EPHEM_CLOCK& c = v.ephclk;
     const EPHEM_ORBIT& o = v.ephorb;
-    int16_t n = 0;
-    W w(out, &n);
+    DORV_FIELDS w(out);
     w.u8(v.sv_number).sgl(v.t_ephem);
     w.i16(c.weeknum).u8(c.codeL2).u8(c.L2Pdata).u8(c.SVacc_raw).u8(c.SV_health).i16(c.IODC);
     w.sgl(c.T_GD).sgl(c.t_oc).sgl(c.a_f2).sgl(c.a_f1).sgl(c.a_f0).sgl(c.SVacc);
