@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         i += f.used;
         // Only a data byte past the limit takes the machine from inside a
         // packet straight to idle.
-        const bool drop = (before == RX_IN_DATA || before == RX_AFTER_DATA_DLE) && a.status == RX_IDLE;
+        const bool drop =
+            (before == RX_IN_DATA || before == RX_AFTER_DATA_DLE) && a.status == RX_IDLE;
         if (drop != f.dropped) std::abort();
         if (a.status != b.status || a.len != b.len) std::abort();
         if (std::memcmp(a.buf, b.buf, static_cast<size_t>(a.len)) != 0) std::abort();

@@ -18,8 +18,8 @@ void dorv_input_proc(DORVPKT& rpt, int16_t inbyte);
 // or right after a byte that leaves the machine idle (text between packets),
 // so the caller sees every event in order.
 struct DORV_FEED {
-    size_t used; // bytes consumed from the input
-    size_t text; // of those, how many at the end were outside any packet
+    size_t used;  // bytes consumed from the input
+    size_t text;  // of those, how many at the end were outside any packet
     bool dropped; // the last byte consumed was the 257th of a packet, which
                   // dropped it (that byte is then text)
 };

@@ -22,7 +22,9 @@ inline int dorv_report_number(uint8_t code, int16_t len, const uint8_t* buf) {
     if (code == DORV_SUPER_RPT && len > 0) return 256 + buf[0];
     return code;
 }
-inline int dorv_report_number(const DORVPKT& p) { return dorv_report_number(p.code, p.len, p.buf); }
+inline int dorv_report_number(const DORVPKT& p) {
+    return dorv_report_number(p.code, p.len, p.buf);
+}
 
 // ---- Result structures of the report decoders -------------------------
 
@@ -52,8 +54,8 @@ struct DORV_RCVR_CFG {
 struct ALM_INFO {
     uint8_t t_oa_raw;
     uint8_t SV_health;
-    float e, t_oa, i_0, OMEGADOT, sqrt_A, OMEGA_0, omega, M_0, a_f0, a_f1, Axis, n, OMEGA_n,
-        ODOT_n, t_zc;
+    float e, t_oa, i_0, OMEGADOT, sqrt_A, OMEGA_0, omega, M_0, a_f0, a_f1, Axis, n, OMEGA_n, ODOT_n,
+        t_zc;
     int16_t weeknum;
     int16_t wn_oa;
 };

@@ -49,7 +49,8 @@ TEST(Codec, IntegerRoundTrips) {
         bPutULong(&v, b);
         EXPECT_EQ(bGetULong(b), v);
     }
-    for (int32_t v : {0, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+    for (int32_t v :
+         {0, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
         bPutULong(&v, b);
         EXPECT_EQ(bGetLong(b), v);
     }
@@ -65,9 +66,9 @@ TEST(Codec, FloatRoundTripsKeepBitPatterns) {
         EXPECT_EQ(std::bit_cast<uint32_t>(bGetSingle(b)), bits);
         EXPECT_EQ(bGetULong(b), bits);
     }
-    for (uint64_t bits : {0x0ull, 0x8000000000000000ull, 0x1ull, 0x7FEFFFFFFFFFFFFFull,
-                          0x7FF0000000000000ull, 0xFFF0000000000000ull, 0x7FF8000000000001ull,
-                          0x7FF0000000000ABCull}) {
+    for (uint64_t bits :
+         {0x0ull, 0x8000000000000000ull, 0x1ull, 0x7FEFFFFFFFFFFFFFull, 0x7FF0000000000000ull,
+          0xFFF0000000000000ull, 0x7FF8000000000001ull, 0x7FF0000000000ABCull}) {
         double d = std::bit_cast<double>(bits);
         uint8_t b[8];
         bPutDouble(&d, b);

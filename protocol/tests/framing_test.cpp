@@ -102,23 +102,38 @@ TEST(Framing, StateTableCases) {
         std::vector<Packet> packets;
         size_t text_bytes;
     } cases[] = {
-        {"doubled DLE stored once", {0x10, 0x41, 0x10, 0x10, 0x05, 0x10, 0x03}, {{0x41, {0x10, 0x05}}}, 0},
+        {"doubled DLE stored once",
+         {0x10, 0x41, 0x10, 0x10, 0x05, 0x10, 0x03},
+         {{0x41, {0x10, 0x05}}},
+         0},
         {"empty packet", {0x10, 0x1F, 0x10, 0x03}, {{0x1F, {}}}, 0},
         {"repeated start DLEs absorbed", {0x10, 0x10, 0x10, 0x41, 0x10, 0x03}, {{0x41, {}}}, 0},
         {"DLE ETX outside a packet", {0x10, 0x03}, {}, 1},
         {"DLE 00 outside a packet", {0x10, 0x00}, {}, 1},
-        {"lone DLE resynchronises", {0x10, 0x41, 0x01, 0x02, 0x10, 0x45, 0x03, 0x10, 0x03}, {{0x45, {0x03}}}, 0},
-        {"resync on DLE 00 inside data", {0x10, 0x41, 0x01, 0x10, 0x00, 0x07, 0x10, 0x03}, {{0x00, {0x07}}}, 0},
-        {"text between packets", {'$', 'G', 'P', 0x10, 0x4E, 'Y', 0x10, 0x03, '\r', '\n'}, {{0x4E, {'Y'}}}, 5},
+        {"lone DLE resynchronises",
+         {0x10, 0x41, 0x01, 0x02, 0x10, 0x45, 0x03, 0x10, 0x03},
+         {{0x45, {0x03}}},
+         0},
+        {"resync on DLE 00 inside data",
+         {0x10, 0x41, 0x01, 0x10, 0x00, 0x07, 0x10, 0x03},
+         {{0x00, {0x07}}},
+         0},
+        {"text between packets",
+         {'$', 'G', 'P', 0x10, 0x4E, 'Y', 0x10, 0x03, '\r', '\n'},
+         {{0x4E, {'Y'}}},
+         5},
         {"exactly 256 data bytes", exact, {{0x42, Bytes(256, 0x66)}}, 0},
         // The 257th byte drops the packet; what follows up to the next DLE is text.
         {"257 data bytes discarded", over, {{0x46, {0x01, 0x02}}}, 3},
-        {"doubled DLE as 257th byte", [] {
+        {"doubled DLE as 257th byte",
+         [] {
              Bytes v = {0x10, 0x41};
              v.insert(v.end(), 256, 0x01);
              v.insert(v.end(), {0x10, 0x10, 0x10, 0x03});
              return v;
-         }(), {}, 2},
+         }(),
+         {},
+         2},
     };
     for (const Case& c : cases) {
         Events ev = feed_bytes(c.in);
@@ -157,11 +172,13 @@ TEST(Framing, BulkFlagsPacketsDroppedBySizeLimit) {
 }
 
 TEST(Framing, OutOfRangeInputChangesNothingInAnyState) {
-    const Bytes prefixes[] = {{}, {0x10}, {0x10, 0x41, 0x07}, {0x10, 0x41, 0x10}, {0x10, 0x41, 0x10, 0x03}};
+    const Bytes prefixes[] = {
+        {}, {0x10}, {0x10, 0x41, 0x07}, {0x10, 0x41, 0x10}, {0x10, 0x41, 0x10, 0x03}};
     for (const Bytes& pre : prefixes) {
         for (int16_t v : {int16_t(-1), int16_t(256), int16_t(0x7FFF), int16_t(-32768)}) {
             DORVPKT rpt{};
-            for (uint8_t b : pre) dorv_input_proc(rpt, b);
+            for (uint8_t b : pre)
+                dorv_input_proc(rpt, b);
             DORVPKT before = rpt;
             dorv_input_proc(rpt, v);
             EXPECT_EQ(0, std::memcmp(&before, &rpt, sizeof rpt)) << "prefix size " << pre.size();
@@ -171,7 +188,8 @@ TEST(Framing, OutOfRangeInputChangesNothingInAnyState) {
 
 TEST(Framing, CompletePacketHeldUntilConsumerResets) {
     DORVPKT rpt{};
-    for (uint8_t b : {0x10, 0x4E, 0x59, 0x10, 0x03}) dorv_input_proc(rpt, b);
+    for (uint8_t b : {0x10, 0x4E, 0x59, 0x10, 0x03})
+        dorv_input_proc(rpt, b);
     ASSERT_EQ(rpt.status, RX_COMPLETE);
     dorv_input_proc(rpt, -1);
     EXPECT_EQ(rpt.status, RX_COMPLETE);
@@ -230,7 +248,8 @@ Bytes mixed_stream(unsigned seed) {
         case 1: s.insert(s.end(), {0x10, 0x03, 0x10, 0x00, 0x10, 0x10}); break;
         default: {
             Packet p{static_cast<uint8_t>(0x20 + rng() % 0xD0), Bytes(rng() % 70)};
-            for (auto& b : p.data) b = (rng() % 5 == 0) ? 0x10 : static_cast<uint8_t>(rng());
+            for (auto& b : p.data)
+                b = (rng() % 5 == 0) ? 0x10 : static_cast<uint8_t>(rng());
             Bytes w = wire(p);
             if (rng() % 10 == 0) w.erase(w.begin() + 2 + rng() % (w.size() - 2)); // damage
             s.insert(s.end(), w.begin(), w.end());
@@ -251,7 +270,8 @@ TEST(Framing, StreamCutAnywhereGivesSamePackets) {
         }
         // One byte at a time through the bulk entry point.
         std::vector<size_t> every;
-        for (size_t k = 1; k < s.size(); ++k) every.push_back(k);
+        for (size_t k = 1; k < s.size(); ++k)
+            every.push_back(k);
         EXPECT_EQ(feed_block(s, every), whole);
     }
 }
@@ -261,13 +281,16 @@ TEST(Framing, OverlongPacketsAgreeInBulk) {
     for (int n : {255, 256, 257, 300, 600}) {
         s.insert(s.end(), {0x10, 0x41});
         for (int i = 0; i < n; ++i) {
-            if (i % 50 == 49) s.insert(s.end(), {0x10, 0x10});
-            else s.push_back(0x20 + i % 50);
+            if (i % 50 == 49)
+                s.insert(s.end(), {0x10, 0x10});
+            else
+                s.push_back(0x20 + i % 50);
         }
         s.insert(s.end(), {0x10, 0x03, 'x'});
     }
     Events whole = feed_bytes(s);
-    for (size_t cut = 1; cut < s.size(); cut += 7) ASSERT_EQ(feed_block(s, {cut}), whole);
+    for (size_t cut = 1; cut < s.size(); cut += 7)
+        ASSERT_EQ(feed_block(s, {cut}), whole);
 }
 
 } // namespace
