@@ -660,8 +660,17 @@ int dorvchat_main(int argc, char** argv) {
     }
     ensure_console();
     chat_start_screen();
+    chat_start_hourly_files();
     chat_run();
     chat_exit(0);
+}
+
+void chat_start_hourly_files() {
+    // As Ctrl-G does: a receiver that never sends its time by itself would
+    // otherwise leave the hourly recording asked for with -f off for good.
+    if (dorvfiletype != 2 || dorvstream) return;
+    cmd_0x21(cmd);
+    send_packet(cmd);
 }
 
 void chat_start_screen() {

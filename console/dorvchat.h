@@ -64,6 +64,9 @@ void chat_check_signal();
 // Esc Esc), and the handlers of SIGINT, SIGTERM and SIGHUP (they only note
 // the signal; the loop then takes the ctrlchandler path).
 void chat_start_screen();
+// With -f and no name: asks the receiver for its time, whose answer opens
+// the first hourly file.
+void chat_start_hourly_files();
 void chat_run();
 void chat_install_signals();
 

@@ -633,6 +633,21 @@ TEST_F(Chat, CtrlGStartsHourlyRecordingWithATimeRequest) {
     EXPECT_TRUE(fs::exists("T001-001.DVP"));
 }
 
+TEST_F(Chat, HourlyRecordingFromTheCommandLineAsksForTheTime) {
+    char a0[] = "dorvchat", a1[] = "-c1", a2[] = "-f";
+    char* argv[] = {a0, a1, a2};
+    ASSERT_EQ(ParseCommandLine(3, argv), 0);
+    line.respond = [](const DORVPKT& p) {
+        if (p.code == 0x21) receive(report_0x41(7300.0f, 1190));
+    };
+    chat_start_screen();
+    chat_start_hourly_files();
+    until_drained();
+    run();
+    EXPECT_EQ(sent_count(0x21), 1);
+    EXPECT_TRUE(fs::exists("T190-002.DVP"));
+}
+
 TEST_F(Chat, CtrlGKeepsTheStorageFileWhenItsCloseIsDeclined) {
     start();
     line.respond = [](const DORVPKT& p) {
