@@ -11,6 +11,22 @@
 
 namespace {
 
+// Every output of the system data decoder, for the 0x58 rows below.
+struct SYSTEM_DATA {
+    short result;
+    uint8_t op, ty, prn, n;
+    ALM_INFO a{};
+    ALH_PARMS h{};
+    ION_INFO i{};
+    UTC_INFO u{};
+    NAV_INFO v{};
+};
+SYSTEM_DATA decode_0x58(const DORVPKT& r) {
+    SYSTEM_DATA d{};
+    d.result = rpt_0x58(r, d.op, d.ty, d.prn, d.n, d.a, d.h, d.i, d.u, d.v);
+    return d;
+}
+
 struct ROUND_TRIP {
     const char* name;
     uint8_t code;
@@ -242,19 +258,14 @@ const ROUND_TRIP cases[] = {
          sim_rpt_0x58(r, 2, 2, 7, blk, SIM_ALM_BLOCK);
      },
      [](const DORVPKT& r) {
-         uint8_t op, ty, prn, n;
-         ALM_INFO a{};
-         ALH_PARMS h{};
-         ION_INFO i{};
-         UTC_INFO u{};
-         NAV_INFO v{};
-         ASSERT_EQ(rpt_0x58(r, op, ty, prn, n, a, h, i, u, v), 0);
-         EXPECT_EQ(prn, 7);
-         EXPECT_EQ(n, SIM_ALM_BLOCK);
-         EXPECT_EQ(a.t_oa_raw, 15);
-         EXPECT_EQ(a.e, 0.004f);
-         EXPECT_EQ(a.M_0, -1.25f);
-         EXPECT_EQ(a.wn_oa, 2300);
+         const SYSTEM_DATA d = decode_0x58(r);
+         ASSERT_EQ(d.result, 0);
+         EXPECT_EQ(d.prn, 7);
+         EXPECT_EQ(d.n, SIM_ALM_BLOCK);
+         EXPECT_EQ(d.a.t_oa_raw, 15);
+         EXPECT_EQ(d.a.e, 0.004f);
+         EXPECT_EQ(d.a.M_0, -1.25f);
+         EXPECT_EQ(d.a.wn_oa, 2300);
      }},
     {"0x58 health page", 0x58,
      [](DORVPKT& r) {
@@ -265,16 +276,11 @@ const ROUND_TRIP cases[] = {
          sim_rpt_0x58(r, 2, 3, 0, blk, SIM_HEALTH_BLOCK);
      },
      [](const DORVPKT& r) {
-         uint8_t op, ty, prn, n;
-         ALM_INFO a{};
-         ALH_PARMS h{};
-         ION_INFO i{};
-         UTC_INFO u{};
-         NAV_INFO v{};
-         ASSERT_EQ(rpt_0x58(r, op, ty, prn, n, a, h, i, u, v), 0);
-         EXPECT_EQ(h.raw[0], 252);
-         EXPECT_EQ(h.raw[31], 0x3F);
-         EXPECT_EQ(h.raw[33], 15);
+         const SYSTEM_DATA d = decode_0x58(r);
+         ASSERT_EQ(d.result, 0);
+         EXPECT_EQ(d.h.raw[0], 252);
+         EXPECT_EQ(d.h.raw[31], 0x3F);
+         EXPECT_EQ(d.h.raw[33], 15);
      }},
     {"0x58 ionosphere", 0x58,
      [](DORVPKT& r) {
@@ -284,15 +290,10 @@ const ROUND_TRIP cases[] = {
          sim_rpt_0x58(r, 2, 4, 0, blk, SIM_ION_BLOCK);
      },
      [](const DORVPKT& r) {
-         uint8_t op, ty, prn, n;
-         ALM_INFO a{};
-         ALH_PARMS h{};
-         ION_INFO i{};
-         UTC_INFO u{};
-         NAV_INFO v{};
-         ASSERT_EQ(rpt_0x58(r, op, ty, prn, n, a, h, i, u, v), 0);
-         EXPECT_EQ(i.alpha_0, 1e-8f);
-         EXPECT_EQ(i.beta_3, -3e5f);
+         const SYSTEM_DATA d = decode_0x58(r);
+         ASSERT_EQ(d.result, 0);
+         EXPECT_EQ(d.i.alpha_0, 1e-8f);
+         EXPECT_EQ(d.i.beta_3, -3e5f);
      }},
     {"0x58 UTC", 0x58,
      [](DORVPKT& r) {
@@ -302,17 +303,12 @@ const ROUND_TRIP cases[] = {
          sim_rpt_0x58(r, 2, 5, 0, blk, SIM_UTC_BLOCK);
      },
      [](const DORVPKT& r) {
-         uint8_t op, ty, prn, n;
-         ALM_INFO a{};
-         ALH_PARMS h{};
-         ION_INFO i{};
-         UTC_INFO u{};
-         NAV_INFO v{};
-         ASSERT_EQ(rpt_0x58(r, op, ty, prn, n, a, h, i, u, v), 0);
-         EXPECT_EQ(u.A_0, -9.3e-10);
-         EXPECT_EQ(u.delta_t_LS, 18);
-         EXPECT_EQ(u.t_ot, 405504.0f);
-         EXPECT_EQ(u.delta_t_LSF, 18);
+         const SYSTEM_DATA d = decode_0x58(r);
+         ASSERT_EQ(d.result, 0);
+         EXPECT_EQ(d.u.A_0, -9.3e-10);
+         EXPECT_EQ(d.u.delta_t_LS, 18);
+         EXPECT_EQ(d.u.t_ot, 405504.0f);
+         EXPECT_EQ(d.u.delta_t_LSF, 18);
      }},
     {"0x58 ephemeris", 0x58,
      [](DORVPKT& r) {
@@ -329,33 +325,23 @@ const ROUND_TRIP cases[] = {
          sim_rpt_0x58(r, 2, 6, 12, blk, SIM_NAV_BLOCK);
      },
      [](const DORVPKT& r) {
-         uint8_t op, ty, prn, n;
-         ALM_INFO a{};
-         ALH_PARMS h{};
-         ION_INFO i{};
-         UTC_INFO u{};
-         NAV_INFO v{};
-         ASSERT_EQ(rpt_0x58(r, op, ty, prn, n, a, h, i, u, v), 0);
-         EXPECT_EQ(v.sv_number, 12);
-         EXPECT_EQ(v.t_ephem, 3600.0f);
-         EXPECT_EQ(v.ephclk.IODC, 345);
-         EXPECT_EQ(v.ephclk.a_f0, 1e-5f);
-         EXPECT_EQ(v.ephorb.e, 0.0123);
-         EXPECT_EQ(v.ephorb.sqrt_A, 5153.65);
-         EXPECT_EQ(v.ephorb.ODOT_n, -7.29e-5);
+         const SYSTEM_DATA d = decode_0x58(r);
+         ASSERT_EQ(d.result, 0);
+         EXPECT_EQ(d.v.sv_number, 12);
+         EXPECT_EQ(d.v.t_ephem, 3600.0f);
+         EXPECT_EQ(d.v.ephclk.IODC, 345);
+         EXPECT_EQ(d.v.ephclk.a_f0, 1e-5f);
+         EXPECT_EQ(d.v.ephorb.e, 0.0123);
+         EXPECT_EQ(d.v.ephorb.sqrt_A, 5153.65);
+         EXPECT_EQ(d.v.ephorb.ODOT_n, -7.29e-5);
      }},
     {"0x58 acknowledgement", 0x58, [](DORVPKT& r) { sim_rpt_0x58(r, 1, 2, 5, nullptr, 0); },
      [](const DORVPKT& r) {
-         uint8_t op, ty, prn, n;
-         ALM_INFO a{};
-         ALH_PARMS h{};
-         ION_INFO i{};
-         UTC_INFO u{};
-         NAV_INFO v{};
-         ASSERT_EQ(rpt_0x58(r, op, ty, prn, n, a, h, i, u, v), 0);
-         EXPECT_EQ(op, 1);
-         EXPECT_EQ(ty, 2);
-         EXPECT_EQ(prn, 5);
+         const SYSTEM_DATA d = decode_0x58(r);
+         ASSERT_EQ(d.result, 0);
+         EXPECT_EQ(d.op, 1);
+         EXPECT_EQ(d.ty, 2);
+         EXPECT_EQ(d.prn, 5);
      }},
     {"0x59", 0x59,
      [](DORVPKT& r) {
