@@ -547,14 +547,14 @@ void send_version(const SIM_RECEIVER& rx, DORVPKT& p) {
 
 void send_port(const SIM_RECEIVER& rx, uint8_t n, DORVPKT& p) {
     const SIM_PORT& s = rx.cur.port[n];
-    sim_rpt_0xBC(p, n, s.in_baud, s.out_baud, s.data_bits, s.parity, s.stop_bits, s.flow_control,
-                 s.protocols_in, s.protocols_out, s.reserved);
+    cmd_0xBCs(p, n, s.in_baud, s.out_baud, s.data_bits, s.parity, s.stop_bits, s.flow_control,
+              s.protocols_in, s.protocols_out, s.reserved);
 }
 
 void send_rcvr(const SIM_RECEIVER& rx, uint8_t subcode, DORVPKT& p) {
     DORV_RCVR_CFG c = rx.cur.rcvr;
     c.bSubcode = subcode;
-    sim_rpt_0xBB(p, c);
+    cmd_0xBBs(p, c);
 }
 
 void send_datum(const SIM_RECEIVER& rx, DORVPKT& p) {
@@ -825,7 +825,7 @@ bool answer(SIM_RECEIVER& rx, const DORVPKT& cmd, double t, std::vector<SIM_EMIT
             rpt_0x70(cmd, c.filter[0], c.filter[1], c.filter[2], c.filter[3]);
         else if (cmd.len != 0)
             return false;
-        sim_rpt_0x70(p, c.filter[0], c.filter[1], c.filter[2], c.filter[3]);
+        cmd_0x70s(p, c.filter[0], c.filter[1], c.filter[2], c.filter[3]);
         reply();
         return true;
     case 0x7A:

@@ -235,11 +235,6 @@ void sim_rpt_0x6F01(DORVPKT& r, uint8_t preamble, double receive_time, double cl
     w.i16(static_cast<int16_t>(sum)).u8(postamble);
 }
 
-void sim_rpt_0x70(DORVPKT& r, uint8_t dyn_switch, uint8_t static_switch, uint8_t alt_switch,
-                  uint8_t extra) {
-    DORV_FIELDS(r, 0x70).u8(dyn_switch).u8(static_switch).u8(alt_switch).u8(extra);
-}
-
 void sim_rpt_0x72(DORVPKT& r, int16_t pf, const DORV_POS_FILT_PARMS& p) {
     DORV_FIELDS(r, 0x72)
         .i16(pf)
@@ -318,36 +313,6 @@ void sim_rpt_0x85(DORVPKT& r, uint8_t sv_prn, uint8_t summary_status, uint8_t st
         .sgl(range_corr)
         .sgl(range_rate_corr)
         .sgl(delta_range_corr);
-}
-
-void sim_rpt_0xBB(DORVPKT& r, const DORV_RCVR_CFG& c) {
-    DORV_FIELDS w(r, 0xBB);
-    w.u8(c.bSubcode).u8(c.operating_mode).u8(c.dgps_mode).u8(c.dyn_code);
-    if (c.bSubcode == 3) {
-        w.at(6).u8(c.trackmode);
-        w.at(12).sgl(c.elev_mask).sgl(c.cno_mask).sgl(c.dop_mask).sgl(c.dop_switch);
-        w.at(35).u8(c.dgps_age_limit);
-    } else {
-        w.u8(c.trackmode).sgl(c.elev_mask).sgl(c.cno_mask).sgl(c.dop_mask).sgl(c.dop_switch);
-        w.u8(c.dgps_age_limit);
-    }
-    w.at(40);
-}
-
-void sim_rpt_0xBC(DORVPKT& r, uint8_t port_num, uint8_t in_baud, uint8_t out_baud,
-                  uint8_t data_bits, uint8_t parity, uint8_t stop_bits, uint8_t flow_control,
-                  uint8_t protocols_in, uint8_t protocols_out, uint8_t reserved) {
-    DORV_FIELDS(r, 0xBC)
-        .u8(port_num)
-        .u8(in_baud)
-        .u8(out_baud)
-        .u8(data_bits)
-        .u8(parity)
-        .u8(stop_bits)
-        .u8(flow_control)
-        .u8(protocols_in)
-        .u8(protocols_out)
-        .u8(reserved);
 }
 
 void sim_rpt_0x8F03(DORVPKT& r, uint8_t tx_baud_index, uint8_t rx_baud_index,

@@ -1,6 +1,8 @@
 // Report encoders of the simulated receiver: one per report, taking the
 // fields in the order and units that the matching rpt_0x.. decoder gives
 // them back, so that every report the simulator sends decodes as written.
+// Reports that share ID and layout with a set command (0x70, 0xBB, 0xBC) are
+// written by that command's encoder in t_format.h.
 #pragma once
 
 #include <cstdint>
@@ -66,8 +68,6 @@ void sim_rpt_0x6E(DORVPKT& r, uint8_t subcode, uint8_t enable, uint8_t interval)
 // Up to CPH1_MAX_BLOCKS blocks; the length word and checksum are computed.
 void sim_rpt_0x6F01(DORVPKT& r, uint8_t preamble, double receive_time, double clock_offset,
                     uint8_t numsvs, const cph1_datablock_struct* blocks, uint8_t postamble);
-void sim_rpt_0x70(DORVPKT& r, uint8_t dyn_switch, uint8_t static_switch, uint8_t alt_switch,
-                  uint8_t extra);
 void sim_rpt_0x72(DORVPKT& r, int16_t pf, const DORV_POS_FILT_PARMS& params);
 void sim_rpt_0x74(DORVPKT& r, float alt_filter_parm);
 void sim_rpt_0x78(DORVPKT& r, int16_t maxage);
@@ -83,11 +83,6 @@ void sim_rpt_0x84(DORVPKT& r, double lat, double lon, double alt, double clock_b
 void sim_rpt_0x85(DORVPKT& r, uint8_t sv_prn, uint8_t summary_status, uint8_t station_health,
                   uint8_t SV_UDRE_parm, uint8_t iode1, uint8_t iode2, float z_cnt_tow,
                   float range_corr, float range_rate_corr, float delta_range_corr);
-// Written with the offsets of cfg.bSubcode (3, else 0).
-void sim_rpt_0xBB(DORVPKT& r, const DORV_RCVR_CFG& cfg);
-void sim_rpt_0xBC(DORVPKT& r, uint8_t port_num, uint8_t in_baud, uint8_t out_baud,
-                  uint8_t data_bits, uint8_t parity, uint8_t stop_bits, uint8_t flow_control,
-                  uint8_t protocols_in, uint8_t protocols_out, uint8_t reserved);
 
 void sim_rpt_0x8F03(DORVPKT& r, uint8_t tx_baud_index, uint8_t rx_baud_index,
                     uint8_t char_format_index, uint8_t stop_bits, uint8_t tx_mode_index,

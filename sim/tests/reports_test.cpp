@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "sim_reports.h"
+#include "t_format.h"
 #include "t_parser.h"
 
 namespace {
@@ -429,7 +430,7 @@ const ROUND_TRIP cases[] = {
          EXPECT_EQ(m.sv_blocks[1].Doppler, -800.5f);
          EXPECT_EQ(m.postamble, 0x03);
      }},
-    {"0x70", 0x70, [](DORVPKT& r) { sim_rpt_0x70(r, 1, 0, 1, 0); },
+    {"0x70", 0x70, [](DORVPKT& r) { cmd_0x70s(r, 1, 0, 1, 0); },
      [](const DORVPKT& r) {
          uint8_t a, b, c, d;
          ASSERT_EQ(rpt_0x70(r, a, b, c, d), 0);
@@ -519,7 +520,7 @@ const ROUND_TRIP cases[] = {
      }},
     {"0xBB subcode 0", 0xBB,
      [](DORVPKT& r) {
-         sim_rpt_0xBB(r, DORV_RCVR_CFG{0, 4, 3, 1, 0, 0.0873f, 30, 12, 5, 30});
+         cmd_0xBBs(r, DORV_RCVR_CFG{0, 4, 3, 1, 0, 0.0873f, 30, 12, 5, 30});
      },
      [](const DORVPKT& r) {
          DORV_RCVR_CFG c{};
@@ -530,7 +531,7 @@ const ROUND_TRIP cases[] = {
      }},
     {"0xBB subcode 3", 0xBB,
      [](DORVPKT& r) {
-         sim_rpt_0xBB(r, DORV_RCVR_CFG{3, 4, 3, 1, 2, 0.1f, 31, 11, 6, 20});
+         cmd_0xBBs(r, DORV_RCVR_CFG{3, 4, 3, 1, 2, 0.1f, 31, 11, 6, 20});
      },
      [](const DORVPKT& r) {
          DORV_RCVR_CFG c{};
@@ -540,7 +541,7 @@ const ROUND_TRIP cases[] = {
          EXPECT_EQ(c.dop_switch, 6.0f);
          EXPECT_EQ(c.dgps_age_limit, 20);
      }},
-    {"0xBC", 0xBC, [](DORVPKT& r) { sim_rpt_0xBC(r, 0, 7, 7, 3, 0, 0, 0, 2, 2, 0); },
+    {"0xBC", 0xBC, [](DORVPKT& r) { cmd_0xBCs(r, 0, 7, 7, 3, 0, 0, 0, 2, 2, 0); },
      [](const DORVPKT& r) {
          uint8_t v[10];
          ASSERT_EQ(rpt_0xBC(r, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]), 0);
