@@ -3,7 +3,7 @@ add_library(dorv_cmd STATIC ${CMAKE_CURRENT_LIST_DIR}/dorv_cmd.cpp
                             ${CMAKE_CURRENT_LIST_DIR}/dorv_cfg.cpp)
 target_include_directories(dorv_cmd PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # dorvchat holds the shared reply counters; the two libraries refer to each other.
-target_link_libraries(dorv_cmd PUBLIC dorv_utl dorv_protocol dorv_chat)
+target_link_libraries(dorv_cmd PUBLIC dorv_utl dorv_rpt dorv_protocol dorv_chat)
 # The almanac transfer keeps its targets in dorv_alm.cmake.
 target_link_libraries(dorv_cmd PUBLIC dorv_alm)
 

@@ -2,9 +2,8 @@
 // the receiver initialisation and query dialogues.
 #include "dorv_cmd.h"
 
-#include <cmath>
-
 #include "dorv_cfg.h"
+#include "dorv_rpt.h"
 #include "dorv_utl.h"
 #include "dorvchat.h"
 #include "t_format.h"
@@ -386,13 +385,7 @@ void set_time(DORVPKT& cmd) {
         ++week;
         tow = 0.0f;
     }
-    con_printf("GPS week %3d", week);
-    static const char* const day_txt[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    const int days = static_cast<int>(tow / 86400.0);
-    const int hours = static_cast<int>(std::fmod(tow / 3600.0, 24.0));
-    const int minutes = static_cast<int>(std::fmod(tow / 60.0, 60.0));
-    const float seconds = static_cast<float>(std::fmod(tow, 60.0));
-    con_printf(" %s %02d:%02d:%05.2f   ", day_txt[days], hours, minutes, seconds);
+    con_printf("GPS week %3d%s", week, show_time(tow));
     show_crlf();
     cmd_0x2E(cmd, tow, week);
 }
