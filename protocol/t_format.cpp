@@ -228,12 +228,7 @@ void cmd_0x7Es(DORVPKT& cmd, uint8_t Flags, uint16_t toh_offset, uint16_t AL_per
     DORV_FIELDS f(cmd, 0x7E);
     f.u8(0).u8(Flags).u16(toh_offset).u16(AL_period).u16(CP_period).u16(ID_period);
     f.u16(LN_period).u16(PV_period).u16(ST_period).u16(TM_period).u16(VR_period);
-    // Stop at the terminator: a short ID must not drag in bytes beyond it.
-    bool ended = VehicleID == nullptr;
-    for (int i = 0; i < 4; ++i) {
-        if (!ended && VehicleID[i] == '\0') ended = true;
-        f.u8(ended ? 0 : static_cast<uint8_t>(VehicleID[i]));
-    }
+    f.chars(VehicleID, 4, '\0');
 }
 
 void cmd_0xBBq(DORVPKT& cmd, uint8_t subcode) {
