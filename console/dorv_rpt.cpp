@@ -56,36 +56,21 @@ int trunc_int(double v) {
     return static_cast<int>(v);
 }
 
-// Degrees, minutes and hemisphere letter of an angle in degrees.
-struct DEG_MIN {
+// Degrees, minutes and hemisphere letter of an angle in degrees, in the
+// precision of the report it comes from.
+template <typename REAL> struct DEG_MIN {
     int deg;
-    double min;
+    REAL min;
     char hemi;
 };
-DEG_MIN deg_min(double degrees, char pos_letter, char neg_letter) {
-    DEG_MIN d{0, 0.0, pos_letter};
+template <typename REAL> DEG_MIN<REAL> deg_min(REAL degrees, char pos_letter, char neg_letter) {
+    DEG_MIN<REAL> d{0, REAL{0}, pos_letter};
     if (degrees < 0) {
         d.hemi = neg_letter;
         degrees = -degrees;
     }
     d.deg = trunc_int(degrees);
-    d.min = (degrees - d.deg) * 60.0;
-    return d;
-}
-// Single-precision form of the same rule, for the single-precision reports.
-struct DEG_MIN_F {
-    int deg;
-    float min;
-    char hemi;
-};
-DEG_MIN_F deg_min(float degrees, char pos_letter, char neg_letter) {
-    DEG_MIN_F d{0, 0.0f, pos_letter};
-    if (degrees < 0) {
-        d.hemi = neg_letter;
-        degrees = -degrees;
-    }
-    d.deg = trunc_int(degrees);
-    d.min = (degrees - static_cast<float>(d.deg)) * 60.0f;
+    d.min = (degrees - static_cast<REAL>(d.deg)) * REAL{60};
     return d;
 }
 
@@ -504,8 +489,8 @@ void rpt_single_lla_position(const DORVPKT& rpt) {
         parsed = 2;
         return;
     }
-    const DEG_MIN_F la = deg_min(lat * R2D, 'N', 'S');
-    const DEG_MIN_F lo = deg_min(lon * R2D, 'E', 'W');
+    const DEG_MIN<float> la = deg_min(lat * R2D, 'N', 'S');
+    const DEG_MIN<float> lo = deg_min(lon * R2D, 'E', 'W');
     put("\nSLLA: %4d: %06.3f  %c%5d:%06.3f  %c%10.2f  %12.2f%s", la.deg, la.min, la.hemi, lo.deg,
         lo.min, lo.hemi, alt, clock_bias, show_time(time_of_fix));
 }
@@ -980,8 +965,8 @@ void rpt_double_lla_position(const DORVPKT& rpt) {
         parsed = 2;
         return;
     }
-    const DEG_MIN la = deg_min(lat * R2D_DBL, 'N', 'S');
-    const DEG_MIN lo = deg_min(lon * R2D_DBL, 'E', 'W');
+    const DEG_MIN<double> la = deg_min(lat * R2D_DBL, 'N', 'S');
+    const DEG_MIN<double> lo = deg_min(lon * R2D_DBL, 'E', 'W');
     put("\nDLLA: %2d:%08.5f %c; %3d:%08.5f %c; %10.2f %12.2f%s", la.deg, la.min, la.hemi, lo.deg,
         lo.min, lo.hemi, alt, clock_bias, show_time(time_of_fix));
 }
@@ -1116,8 +1101,8 @@ void rpt_8F20(const DORVPKT& rpt) {
     const FIX_TEXTS fix = fix_texts(info);
     put("\nGPS time (UTC + %2d): %04d:%3s:%02d:%02d:%06.3f     FixType: %s%s%s", utc_offset,
         week_num, day_text(t), t.hours, t.minutes, t.seconds, fix.dim, fix.dgps, fix.filt);
-    const DEG_MIN la = deg_min(lat * R2D_DBL, 'N', 'S');
-    const DEG_MIN lo = deg_min(lon * R2D_DBL, 'E', 'W');
+    const DEG_MIN<double> la = deg_min(lat * R2D_DBL, 'N', 'S');
+    const DEG_MIN<double> lo = deg_min(lon * R2D_DBL, 'E', 'W');
     put("\n   Position: %2d:%08.5f %c  %3d:%08.5f %c  Alt: %.3f m", la.deg, la.min, la.hemi, lo.deg,
         lo.min, lo.hemi, alt);
     put("\n   Velocity ENU: %.3f  %.3f  %.3f m/s", vel[0], vel[1], vel[2]);
@@ -1147,8 +1132,8 @@ void rpt_8F23(const DORVPKT& rpt) {
     constexpr double angular_scale = 1.462918079267163e-09;
     double lon = lon_word * angular_scale;
     if (lon > GPS_PI) lon -= 2.0 * GPS_PI;
-    const DEG_MIN la = deg_min(lat_word * angular_scale * R2D_DBL, 'N', 'S');
-    const DEG_MIN lo = deg_min(lon * R2D_DBL, 'E', 'W');
+    const DEG_MIN<double> la = deg_min(lat_word * angular_scale * R2D_DBL, 'N', 'S');
+    const DEG_MIN<double> lo = deg_min(lon * R2D_DBL, 'E', 'W');
     put("\n   Position: %2d:%08.5f %c  %3d:%08.5f %c  Alt: %.3f m", la.deg, la.min, la.hemi, lo.deg,
         lo.min, lo.hemi, alt_word * 0.001);
     put("\n   Velocity ENU: %.3f  %.3f  %.3f m/s", east * 0.005, north * 0.005, up * 0.005);
