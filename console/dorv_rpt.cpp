@@ -112,6 +112,14 @@ void put_fields(std::initializer_list<FIELD> fields) {
     }
 }
 
+// The health byte of each of the 32 satellites, five to a line.
+void put_sv_health(const uint8_t* health) {
+    for (int i = 0; i < 32; ++i) {
+        if (i % 5 == 0) put("\n");
+        put("    SV%02d  %2X", i + 1, health[i]);
+    }
+}
+
 bool prn_ok(unsigned prn) {
     return prn >= 1 && prn <= 32;
 }
@@ -477,10 +485,7 @@ void rpt_almanac_health_page(const DORVPKT& rpt) {
         return;
     }
     put("\nAlmanac health page:");
-    for (int i = 0; i < 32; ++i) {
-        if (i % 5 == 0) put("\n");
-        put("    SV%02d  %2X", i + 1, sv_health[i]);
-    }
+    put_sv_health(sv_health);
 }
 
 void rpt_single_lla_position(const DORVPKT& rpt) {
@@ -670,10 +675,7 @@ void rpt_GPS_system_data(const DORVPKT& rpt) {
         // the almanac reference time.
         put_fields({{"WN_a", 'd', static_cast<double>(alh.raw[0])},
                     {"t_oa", 'd', static_cast<double>(alh.raw[33])}});
-        for (int i = 0; i < 32; ++i) {
-            if (i % 5 == 0) put("\n");
-            put("    SV%02d  %2X", i + 1, alh.raw[1 + i]);
-        }
+        put_sv_health(alh.raw + 1);
         break;
     case 4:
         put_fields({{"alpha_0", 'f', ion.alpha_0},
