@@ -228,20 +228,6 @@ SIM_VEC sim_lla_to_ecef(double lat, double lon, double alt) {
             (N * (1 - SIM_WGS84_E2) + alt) * s};
 }
 
-void sim_ecef_to_lla(const SIM_VEC& p, double& lat, double& lon, double& alt) {
-    lon = std::atan2(p.y, p.x);
-    const double r = std::hypot(p.x, p.y);
-    lat = std::atan2(p.z, r * (1 - SIM_WGS84_E2));
-    alt = 0;
-    for (int i = 0; i < 8; ++i) {
-        const double s = std::sin(lat);
-        const double N = SIM_WGS84_A / std::sqrt(1 - SIM_WGS84_E2 * s * s);
-        alt = std::abs(std::cos(lat)) > 1e-9 ? r / std::cos(lat) - N
-                                             : std::abs(p.z) - N * (1 - SIM_WGS84_E2);
-        lat = std::atan2(p.z, r * (1 - SIM_WGS84_E2 * N / (N + alt)));
-    }
-}
-
 SIM_VEC sim_ecef_to_enu(const SIM_VEC& d, double lat, double lon) {
     const double sl = std::sin(lat), cl = std::cos(lat), so = std::sin(lon), co = std::cos(lon);
     return {-so * d.x + co * d.y, -sl * co * d.x - sl * so * d.y + cl * d.z,

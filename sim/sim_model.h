@@ -72,9 +72,9 @@ struct SIM_VEC {
 // Earth-fixed position and velocity of a satellite at GPS time t.
 void sim_sat_ecef(const SIM_ALM& a, double t, SIM_VEC& pos, SIM_VEC& vel);
 
-// Geodetic latitude/longitude (radians), height (m) to Earth-fixed and back.
+// Geodetic latitude/longitude (radians), height (m) to Earth-fixed; the way
+// back is ecef_to_lla in tools/geodesy.h.
 SIM_VEC sim_lla_to_ecef(double lat, double lon, double alt);
-void sim_ecef_to_lla(const SIM_VEC& p, double& lat, double& lon, double& alt);
 // East, north, up components of an Earth-fixed vector at a site.
 SIM_VEC sim_ecef_to_enu(const SIM_VEC& d, double lat, double lon);
 SIM_VEC sim_enu_to_ecef(const SIM_VEC& enu, double lat, double lon);

@@ -58,15 +58,6 @@ TEST(SimOrbit, SatelliteOverTheEquatorIsAtZenith) {
     EXPECT_NEAR(el, SIM_PI / 2, 1e-9);
 }
 
-TEST(SimGeometry, LlaEcefRoundTrip) {
-    const SIM_VEC p = sim_lla_to_ecef(48.8566 * DEG, 2.3522 * DEG, 35.0);
-    double lat, lon, alt;
-    sim_ecef_to_lla(p, lat, lon, alt);
-    EXPECT_NEAR(lat, 48.8566 * DEG, 1e-11);
-    EXPECT_NEAR(lon, 2.3522 * DEG, 1e-11);
-    EXPECT_NEAR(alt, 35.0, 1e-4);
-}
-
 TEST(SimGeometry, DopsOfZenithAndThreeOnTheHorizon) {
     // By hand: the normal matrix is diag(3/2, 3/2) for east and north and
     // [[1, -1], [-1, 4]] for up and clock.

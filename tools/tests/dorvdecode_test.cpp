@@ -11,6 +11,7 @@
 
 #include "dorvdecode.h"
 #include "geodesy.h"
+#include "sim_model.h"
 #include "sim_receiver.h"
 #include "t_format.h"
 #include "t_parser.h"
@@ -404,30 +405,29 @@ TEST(DorvDecode, GpxPointWithAHugeAltitudeIsWrittenWhole) {
         << out;
 }
 
-// Forward WGS-84 conversion, the textbook closed form.
-void lla_to_ecef(double lat, double lon, double alt, double& x, double& y, double& z) {
-    const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
-    const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
-    x = (n + alt) * std::cos(lat) * std::cos(lon);
-    y = (n + alt) * std::cos(lat) * std::sin(lon);
-    z = (n * (1 - e2) + alt) * std::sin(lat);
-}
-
 TEST(DorvDecode, EcefToLlaRoundTripsToAMillimetre) {
     struct Case {
         double lat, lon, alt;
     } cases[] = {{0, 0, 0},           {90, 0, 0},           {-90, 0, 100},
                  {37.5, -122.25, 10}, {-33.9, 151.2, 8848}, {60, 179.9, -50}};
     for (const Case& c : cases) {
-        double x, y, z;
-        lla_to_ecef(c.lat * M_PI / 180, c.lon * M_PI / 180, c.alt, x, y, z);
-        const LLA_POS p = ecef_to_lla(x, y, z);
+        const SIM_VEC e = sim_lla_to_ecef(c.lat * M_PI / 180, c.lon * M_PI / 180, c.alt);
+        const LLA_POS p = ecef_to_lla(e.x, e.y, e.z);
         EXPECT_NEAR(p.lat * 180 / M_PI, c.lat, 1e-8) << c.lat;
         if (std::fabs(c.lat) < 90) {
             EXPECT_NEAR(p.lon * 180 / M_PI, c.lon, 1e-8) << c.lon;
         }
         EXPECT_NEAR(p.alt, c.alt, 1e-3) << c.alt;
     }
+}
+
+TEST(DorvDecode, EcefToLlaUndoesTheSimulatorsSite) {
+    const double deg = M_PI / 180;
+    const SIM_VEC e = sim_lla_to_ecef(48.8566 * deg, 2.3522 * deg, 35.0);
+    const LLA_POS p = ecef_to_lla(e.x, e.y, e.z);
+    EXPECT_NEAR(p.lat, 48.8566 * deg, 1e-11);
+    EXPECT_NEAR(p.lon, 2.3522 * deg, 1e-11);
+    EXPECT_NEAR(p.alt, 35.0, 1e-4);
 }
 
 TEST(DorvDecode, ReportIdForms) {
