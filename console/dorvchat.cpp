@@ -375,7 +375,7 @@ int16_t sendb(uint8_t outbyte) {
 }
 
 void display_dorv_rpt(DORVPKT& r) {
-    std::memset(outbuf, 0, sizeof outbuf);
+    // rpt_packet ends the text with its zero, so the buffer needs no clearing.
     char* pos = outbuf;
     char* const end = outbuf + sizeof outbuf;
     const int num = dorv_report_number(r);
