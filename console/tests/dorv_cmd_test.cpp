@@ -15,12 +15,7 @@ constexpr int CTRL_A = 1, CTRL_K = 11, CTRL_W = 23;
 
 DORVPKT gps_time_report(float tow, int16_t week) {
     DORVPKT r{};
-    r.code = 0x41;
-    r.len = 10;
-    const float utc = 13.0f;
-    bPutFloat(&tow, r.buf);
-    bPutShort(&week, r.buf + 4);
-    bPutFloat(&utc, r.buf + 6);
+    DORV_FIELDS(r, 0x41).sgl(tow).i16(week).sgl(13.0f);
     return r;
 }
 

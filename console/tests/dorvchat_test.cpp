@@ -91,11 +91,7 @@ BYTES framed(const DORVPKT& p) {
 
 DORVPKT report_0x41(float tow, int16_t week, float utc = 13.0f) {
     DORVPKT p{};
-    p.code = 0x41;
-    p.len = 10;
-    bPutFloat(&tow, p.buf);
-    bPutShort(&week, p.buf + 4);
-    bPutFloat(&utc, p.buf + 6);
+    DORV_FIELDS(p, 0x41).sgl(tow).i16(week).sgl(utc);
     return p;
 }
 
