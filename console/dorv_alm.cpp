@@ -6,7 +6,6 @@
 #include "conio.h"
 #include "dorv_utl.h"
 #include "dorvchat.h"
-#include "t_format.h"
 #include "t_parser.h"
 #include "t_serial.h"
 
@@ -15,10 +14,6 @@ namespace {
 // Set after a result line, so the next output starts a line of its own while
 // the last one is left for the caller's "Storage aborted".
 bool line_pending = false;
-
-void chat_send(const DORVPKT& p) {
-    send_cmd(p, [](uint8_t b) { return sendb(b); });
-}
 
 // Frames into the main loop's own record, so a packet that was half received
 // when the transfer began is neither lost nor garbled.
@@ -91,8 +86,8 @@ void chat_other_report(DORVPKT& r) {
 
 ALM_LINK chat_link() {
     line_pending = false;
-    return {chat_send,     chat_next_report, chat_platform.now_ms, chat_esc,
-            chat_progress, chat_line,        chat_other_report};
+    return {chat_send_packet, chat_next_report, chat_platform.now_ms, chat_esc,
+            chat_progress,    chat_line,        chat_other_report};
 }
 
 } // namespace

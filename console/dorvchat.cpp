@@ -238,11 +238,11 @@ int startup_key() {
     return k;
 }
 
-void send_packet(const DORVPKT& p) {
+} // namespace
+
+void chat_send_packet(const DORVPKT& p) {
     send_cmd(p, [](uint8_t b) { return sendb(b); });
 }
-
-} // namespace
 
 void flush_recording(bool force) {
     if (!dorvstream || !unflushed) return;
@@ -448,7 +448,7 @@ void timekeeper() {
     default: send = false; break; // 0x8F-20 comes by itself once enabled
     }
     if (send) {
-        send_packet(cmd);
+        chat_send_packet(cmd);
         new_repeat_report = 1;
     }
     last_repeat_clock = now;
@@ -513,7 +513,7 @@ void do_command(int kbch) {
         // earlier hourly file.
         if (!dorvstream) file_start_time = -4000.0;
         cmd_0x21(cmd);
-        send_packet(cmd);
+        chat_send_packet(cmd);
         break;
     case 9: // Tab
         serial_port_hold = 1;
@@ -527,7 +527,7 @@ void do_command(int kbch) {
             repeat_report_code = static_cast<int16_t>(row.replycode);
             if (repeat_report_code == 0x120) {
                 cmd_0x35s(cmd, 0x20, 0, 0, 0);
-                send_packet(cmd);
+                chat_send_packet(cmd);
             }
         }
         break;
@@ -557,7 +557,7 @@ void do_command(int kbch) {
         if (!cmd_esc()) {
             DORVPKT raw{};
             if (cmd_0xxx(raw, h, n) == 0)
-                send_packet(raw);
+                chat_send_packet(raw);
             else
                 con_printf("Packet ID 0x%02X cannot be sent.", h[0]);
         }
@@ -587,7 +587,7 @@ void do_command(int kbch) {
     default: {
         DORVPKT c{};
         proc_kbd(c, kbch, reply);
-        if (c.code != 0) send_packet(c);
+        if (c.code != 0) chat_send_packet(c);
         if (pc_change_com) {
             chat_platform.sleep_ms(1000); // the receiver takes the command first
             pc_change_com = 0;
@@ -670,7 +670,7 @@ void chat_start_hourly_files() {
     // otherwise leave the hourly recording asked for with -f off for good.
     if (dorvfiletype != 2 || dorvstream) return;
     cmd_0x21(cmd);
-    send_packet(cmd);
+    chat_send_packet(cmd);
 }
 
 void chat_start_screen() {

@@ -43,8 +43,9 @@ int read_rpts_wait_for_kbhit();
 // Flushes the recording file when a second has passed since the last flush
 // (or at once with force), so a crash loses at most a second of data.
 void flush_recording(bool force);
-int16_t getb();                 // one received byte (recorded first), or -1
-int16_t sendb(uint8_t outbyte); // the byte sink of send_cmd
+int16_t getb();                          // one received byte (recorded first), or -1
+int16_t sendb(uint8_t outbyte);          // the byte sink of send_cmd
+void chat_send_packet(const DORVPKT& p); // through sendb
 void display_dorv_rpt(DORVPKT& r);
 void display_panel(const char* obuf);
 void rawprint(int16_t newbyte);
