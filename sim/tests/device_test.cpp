@@ -41,25 +41,7 @@ class SimDevice : public ::testing::Test {
 };
 
 TEST_F(SimDevice, EveryCommandGetsItsAnswer) {
-    size_t bad_expected = 0;
-    for (const COMMAND_CASE& c : sim_commands()) {
-        SCOPED_TRACE(c.name);
-        DORVPKT cmd{};
-        c.build(cmd);
-        if (c.answer.empty()) {
-            const std::vector<uint8_t> b = wire_bytes(cmd);
-            io.send(b.data(), b.size());
-            continue;
-        }
-        bad_expected += c.answer[0] == 0x13;
-        EXPECT_TRUE(exchange(io, f, rx, cmd, c.answer[0]));
-    }
-    size_t bad = 0;
-    for (const DORVPKT& p : f.packets) {
-        EXPECT_EQ(decode_any(p), 0) << std::hex << dorv_report_number(p);
-        bad += p.code == 0x13;
-    }
-    EXPECT_EQ(bad, bad_expected);
+    run_every_command(io);
 }
 
 TEST_F(SimDevice, PollFdWakesForTheAutomaticReports) {

@@ -122,24 +122,6 @@ LINK_IO fd_link(int fd) {
     return io;
 }
 
-void run_every_command(LINK_IO& io) {
-    FRAMED f;
-    DORVPKT rx{};
-    for (const COMMAND_CASE& c : sim_commands()) {
-        SCOPED_TRACE(c.name);
-        DORVPKT cmd{};
-        c.build(cmd);
-        if (c.answer.empty()) {
-            const std::vector<uint8_t> b = wire_bytes(cmd);
-            io.send(b.data(), b.size());
-            continue;
-        }
-        EXPECT_TRUE(exchange(io, f, rx, cmd, c.answer[0]));
-    }
-    for (const DORVPKT& p : f.packets)
-        EXPECT_EQ(decode_any(p), 0) << std::hex << dorv_report_number(p);
-}
-
 std::string temp_dir() {
     char tmpl[] = "/tmp/dorvsim_test.XXXXXX";
     const char* d = mkdtemp(tmpl);

@@ -7,26 +7,11 @@
 #include <functional>
 
 #include "sim_reports.h"
+#include "sim_test_util.h"
 #include "t_format.h"
 #include "t_parser.h"
 
 namespace {
-
-// Every output of the system data decoder, for the 0x58 rows below.
-struct SYSTEM_DATA {
-    short result;
-    uint8_t op, ty, prn, n;
-    ALM_INFO a{};
-    ALH_PARMS h{};
-    ION_INFO i{};
-    UTC_INFO u{};
-    NAV_INFO v{};
-};
-SYSTEM_DATA decode_0x58(const DORVPKT& r) {
-    SYSTEM_DATA d{};
-    d.result = rpt_0x58(r, d.op, d.ty, d.prn, d.n, d.a, d.h, d.i, d.u, d.v);
-    return d;
-}
 
 struct ROUND_TRIP {
     const char* name;

@@ -5,6 +5,9 @@
 #include <functional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "sim_test_util.h"
 #include "t_format.h"
 
 struct COMMAND_CASE {
@@ -98,4 +101,31 @@ inline const std::vector<COMMAND_CASE>& sim_commands() {
         {"factory reset", [](DORVPKT& c) { cmd_0x1E(c, DORV_RESET_FACTORY); }, {0x45}},
     };
     return commands;
+}
+
+// Sends every command over io, each answered by its report; every report that
+// comes back decodes, and a 0x13 (packet not understood) comes back only
+// where one is expected.
+inline void run_every_command(LINK_IO& io) {
+    FRAMED f;
+    DORVPKT rx{};
+    size_t bad_expected = 0;
+    for (const COMMAND_CASE& c : sim_commands()) {
+        SCOPED_TRACE(c.name);
+        DORVPKT cmd{};
+        c.build(cmd);
+        if (c.answer.empty()) {
+            const std::vector<uint8_t> b = wire_bytes(cmd);
+            io.send(b.data(), b.size());
+            continue;
+        }
+        bad_expected += c.answer[0] == 0x13;
+        EXPECT_TRUE(exchange(io, f, rx, cmd, c.answer[0]));
+    }
+    size_t bad = 0;
+    for (const DORVPKT& p : f.packets) {
+        EXPECT_EQ(decode_any(p), 0) << std::hex << dorv_report_number(p);
+        bad += p.code == 0x13;
+    }
+    EXPECT_EQ(bad, bad_expected);
 }

@@ -101,3 +101,19 @@ inline bool exchange(LINK_IO& io, FRAMED& f, DORVPKT& rx, const DORVPKT& cmd, in
         return false;
     });
 }
+
+// Every output of the system data decoder.
+struct SYSTEM_DATA {
+    short result;
+    uint8_t op, ty, prn, n;
+    ALM_INFO a{};
+    ALH_PARMS h{};
+    ION_INFO i{};
+    UTC_INFO u{};
+    NAV_INFO v{};
+};
+inline SYSTEM_DATA decode_0x58(const DORVPKT& r) {
+    SYSTEM_DATA d{};
+    d.result = rpt_0x58(r, d.op, d.ty, d.prn, d.n, d.a, d.h, d.i, d.u, d.v);
+    return d;
+}
