@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_files.h"
+
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -92,31 +94,7 @@ struct SIM_LINE : FAKE_LINE {
     }
 };
 
-struct TempDir {
-    fs::path dir;
-    TempDir() {
-        std::string t = (fs::path(::testing::TempDir()) / "dorv_alm.XXXXXX").string();
-        dir = ::mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(dir); }
-    std::string file(const char* name = GPSALM_FILENAME) const { return (dir / name).string(); }
-    long entries() const {
-        return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
-    }
-};
-
-std::vector<uint8_t> slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void spill(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-ALM_OPTIONS options(const TempDir& tmp, const char* name = GPSALM_FILENAME) {
+ALM_OPTIONS options(const ALM_DIR& tmp, const char* name = GPSALM_FILENAME) {
     ALM_OPTIONS o;
     o.path = tmp.file(name);
     return o;
@@ -132,7 +110,7 @@ std::vector<uint8_t> unused_prns(const SIM_RECEIVER& rx) {
 } // namespace
 
 TEST(AlmTransfer, RoundTripThroughAFreshSimulatorGivesTheSameFile) {
-    TempDir tmp;
+    ALM_DIR tmp;
     SIM_LINE a;
     ALM_SUMMARY got;
     ASSERT_EQ(alm_download(a.link(), options(tmp, "first.dat"), &got), ALM_DONE) << a.lines[0];
@@ -163,7 +141,7 @@ TEST(AlmTransfer, RoundTripThroughAFreshSimulatorGivesTheSameFile) {
 }
 
 TEST(AlmTransfer, MissingDataIsReportedNotFatal) {
-    TempDir tmp;
+    ALM_DIR tmp;
     SIM_LINE sim;
     // This receiver has no ionosphere page and no almanac for SV 5.
     auto inner = sim.receiver;
@@ -202,7 +180,7 @@ TEST(AlmTransfer, MissingDataIsReportedNotFatal) {
 }
 
 TEST(AlmTransfer, LostAnswersAreAskedAgainAndStrayReportsPassedOn) {
-    TempDir tmp;
+    ALM_DIR tmp;
     SIM_LINE clean;
     ASSERT_EQ(alm_download(clean.link(), options(tmp, "clean.dat")), ALM_DONE);
 
@@ -234,7 +212,7 @@ TEST(AlmTransfer, LostAnswersAreAskedAgainAndStrayReportsPassedOn) {
 }
 
 TEST(AlmTransfer, NoAnswerEndsWithTheTimeOutMessage) {
-    TempDir tmp;
+    ALM_DIR tmp;
     FAKE_LINE silent;
     ALM_OPTIONS opt = options(tmp);
     ASSERT_EQ(alm_download(silent.link(), opt), ALM_NO_ANSWER);
@@ -267,7 +245,7 @@ TEST(AlmTransfer, NoAnswerEndsWithTheTimeOutMessage) {
 }
 
 TEST(AlmTransfer, FailedDownloadLeavesThePreviousFileByteIdentical) {
-    TempDir tmp;
+    ALM_DIR tmp;
     SIM_LINE old_rx(WEEK_2300 - 604800.0, 3);
     ASSERT_EQ(alm_download(old_rx.link(), options(tmp)), ALM_DONE);
     const std::vector<uint8_t> before = slurp(tmp.file());
@@ -307,7 +285,7 @@ TEST(AlmTransfer, FailedDownloadLeavesThePreviousFileByteIdentical) {
 }
 
 TEST(AlmTransfer, DamagedFilesAreRefusedBeforeAnythingIsSent) {
-    TempDir tmp;
+    ALM_DIR tmp;
     SIM_LINE source;
     ASSERT_EQ(alm_download(source.link(), options(tmp, "good.dat")), ALM_DONE);
     const std::vector<uint8_t> good = slurp(tmp.file("good.dat"));
@@ -340,7 +318,7 @@ TEST(AlmTransfer, DamagedFilesAreRefusedBeforeAnythingIsSent) {
 }
 
 TEST(AlmTransfer, EscStopsAnUploadAndSaysHowFarItGot) {
-    TempDir tmp;
+    ALM_DIR tmp;
     SIM_LINE source;
     ASSERT_EQ(alm_download(source.link(), options(tmp)), ALM_DONE);
     SIM_LINE rx;
@@ -409,7 +387,7 @@ int32_t fake_now = 0;
 
 class ChatAlm : public ::testing::Test {
   protected:
-    TempDir tmp;
+    ALM_DIR tmp;
     fs::path old_cwd;
 
     void SetUp() override {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,27 +28,6 @@ GPSALM_FILE sample() {
     f.blocks = {block(2, 1, -1, 0x10), block(2, 32, -1, 0x80), block(3, 0), block(4, 0),
                 block(5, 0, -1, 0xF0)};
     return f;
-}
-
-struct TempDir {
-    fs::path dir;
-    TempDir() {
-        std::string t = (fs::path(::testing::TempDir()) / "gpsalm.XXXXXX").string();
-        dir = ::mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(dir); }
-    std::string file(const char* name = GPSALM_FILENAME) const { return (dir / name).string(); }
-};
-
-std::vector<uint8_t> slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void spill(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string decode_error(const std::vector<uint8_t>& bytes) {
@@ -173,7 +154,7 @@ TEST(GpsAlmFormat, RefusalsSayWhatIsWrong) {
 }
 
 TEST(GpsAlmFile, WriteThenReadGivesTheSameBlocks) {
-    TempDir tmp;
+    ALM_DIR tmp;
     std::string error;
     ASSERT_EQ(gpsalm_write(tmp.file(), sample(), error), 0) << error;
     EXPECT_EQ(slurp(tmp.file()), gpsalm_encode(sample()));
@@ -185,7 +166,7 @@ TEST(GpsAlmFile, WriteThenReadGivesTheSameBlocks) {
 }
 
 TEST(GpsAlmFile, ReadErrorsAreOneLineNamingTheFile) {
-    TempDir tmp;
+    ALM_DIR tmp;
     GPSALM_FILE f;
     std::string error;
     EXPECT_EQ(gpsalm_read(tmp.file(), f, error), 1);
@@ -207,7 +188,7 @@ TEST(GpsAlmFile, ReadErrorsAreOneLineNamingTheFile) {
 }
 
 TEST(GpsAlmFile, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
-    TempDir tmp;
+    ALM_DIR tmp;
     std::string error;
     // A directory in the way: the rename fails after the data were written.
     fs::create_directory(tmp.file());
