@@ -88,6 +88,11 @@ class DORV_FIELDS {
     template <size_t N>
     explicit DORV_FIELDS(uint8_t (&out)[N]) : DORV_FIELDS(out, static_cast<int>(N)) {}
     DORV_FIELDS(uint8_t* out, int cap) : buf_(out), cap_(cap), len_(&own_len_) {}
+    // A copy of a block writer counts in its own length, not the original's.
+    DORV_FIELDS(const DORV_FIELDS& o)
+        : buf_(o.buf_), cap_(o.cap_), len_(o.len_ == &o.own_len_ ? &own_len_ : o.len_),
+          own_len_(o.own_len_), overflow_(o.overflow_) {}
+    DORV_FIELDS& operator=(const DORV_FIELDS&) = delete;
 
     DORV_FIELDS& u8(uint8_t v) {
         if (room(1)) buf_[(*len_)++] = v;

@@ -26,16 +26,27 @@ void sim_rpt_0x13(DORVPKT& r, const DORVPKT& bad) {
     w.bytes(bad.buf, n);
 }
 
-void sim_rpt_0x3D(DORVPKT& r, uint8_t tx_baud_index, uint8_t rx_baud_index,
-                  uint8_t char_format_index, uint8_t stop_bits, uint8_t tx_mode_index,
-                  uint8_t rx_mode_index) {
-    DORV_FIELDS(r, 0x3D)
-        .u8(tx_baud_index)
+namespace {
+
+// Channel A (0x3D) and channel B (0x8F-03) configurations share one layout.
+void channel_config(DORV_FIELDS&& w, uint8_t tx_baud_index, uint8_t rx_baud_index,
+                    uint8_t char_format_index, uint8_t stop_bits, uint8_t tx_mode_index,
+                    uint8_t rx_mode_index) {
+    w.u8(tx_baud_index)
         .u8(rx_baud_index)
         .u8(char_format_index)
         .u8(stop_byte(stop_bits))
         .u8(tx_mode_index)
         .u8(rx_mode_index);
+}
+
+} // namespace
+
+void sim_rpt_0x3D(DORVPKT& r, uint8_t tx_baud_index, uint8_t rx_baud_index,
+                  uint8_t char_format_index, uint8_t stop_bits, uint8_t tx_mode_index,
+                  uint8_t rx_mode_index) {
+    channel_config(DORV_FIELDS(r, 0x3D), tx_baud_index, rx_baud_index, char_format_index, stop_bits,
+                   tx_mode_index, rx_mode_index);
 }
 
 void sim_rpt_0x40(DORVPKT& r, uint8_t sv_prn, float t_zc, int16_t week_num, float eccentricity,
@@ -318,13 +329,8 @@ void sim_rpt_0x85(DORVPKT& r, uint8_t sv_prn, uint8_t summary_status, uint8_t st
 void sim_rpt_0x8F03(DORVPKT& r, uint8_t tx_baud_index, uint8_t rx_baud_index,
                     uint8_t char_format_index, uint8_t stop_bits, uint8_t tx_mode_index,
                     uint8_t rx_mode_index) {
-    super(r, 0x03)
-        .u8(tx_baud_index)
-        .u8(rx_baud_index)
-        .u8(char_format_index)
-        .u8(stop_byte(stop_bits))
-        .u8(tx_mode_index)
-        .u8(rx_mode_index);
+    channel_config(super(r, 0x03), tx_baud_index, rx_baud_index, char_format_index, stop_bits,
+                   tx_mode_index, rx_mode_index);
 }
 
 void sim_rpt_0x8F15(DORVPKT& r, int16_t datum_idx, const double (&c)[5]) {

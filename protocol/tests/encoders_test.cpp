@@ -442,3 +442,30 @@ TEST(Encoders, RefusedBuildsLeaveNothingToSend) {
 }
 
 } // namespace
+
+namespace {
+
+// The field writer stops at the end of its buffer, and a copy of a block
+// writer goes on counting by itself.
+TEST(FieldWriter, BoundedAndCopiesCountOnTheirOwn) {
+    uint8_t b[5] = {};
+    DORV_FIELDS w(b);
+    w.u8(1).i16(0x0203);
+    DORV_FIELDS c = w;
+    c.u8(4).sgl(1.0f); // no room for the float
+    EXPECT_EQ(w.length(), 3);
+    EXPECT_FALSE(w.overflow());
+    EXPECT_EQ(c.length(), 4);
+    EXPECT_TRUE(c.overflow());
+    EXPECT_EQ(b[3], 4);
+    EXPECT_EQ(b[4], 0);
+
+    DORVPKT p{};
+    DORV_FIELDS big(p, 0x99);
+    for (int i = 0; i < 300; ++i)
+        big.u8(0xAA);
+    EXPECT_EQ(p.len, DORV_MAX_DATA);
+    EXPECT_TRUE(big.overflow());
+}
+
+} // namespace
