@@ -7,12 +7,12 @@
 namespace {
 
 constexpr double DEG = SIM_PI / 180.0;
-const double T0 = 2300 * SIM_WEEK + 3 * 86400.0; // a Wednesday, 00:00 GPS
+const double T0 = 2300 * GPS_WEEK_SECONDS + 3 * 86400.0; // a Wednesday, 00:00 GPS
 
 TEST(SimTime, ParsesTheThreeForms) {
     double t = 0;
     ASSERT_TRUE(sim_parse_time("2300:345600", t));
-    EXPECT_DOUBLE_EQ(t, 2300 * SIM_WEEK + 345600);
+    EXPECT_DOUBLE_EQ(t, 2300 * GPS_WEEK_SECONDS + 345600);
     ASSERT_TRUE(sim_parse_time("1234567", t));
     EXPECT_DOUBLE_EQ(t, 1234567);
     // The GPS epoch itself, in UTC, is 18 s of GPS time today.
@@ -30,8 +30,8 @@ TEST(SimOrbit, CircularOrbitAtItsReferenceTimeSitsOnTheNode) {
     a.week = 2300;
     a.t_oa = 61440;
     a.OMEGA_0 = 0.3;
-    SIM_VEC p, v;
-    sim_sat_ecef(a, 2300 * SIM_WEEK + a.t_oa, p, v);
+    GNSS_VEC p, v;
+    sim_sat_ecef(a, 2300 * GPS_WEEK_SECONDS + a.t_oa, p, v);
     // u = 0: on the ascending node, whose Earth-fixed longitude is OMEGA_0
     // less the Earth's turn since the start of the week.
     const double A = a.sqrt_A * a.sqrt_A, node = 0.3 - SIM_OMEGA_E * a.t_oa;
@@ -49,10 +49,10 @@ TEST(SimOrbit, SatelliteOverTheEquatorIsAtZenith) {
     a.prn = 3;
     a.sqrt_A = 5153.7;
     a.week = 2300;
-    SIM_VEC p, v;
-    sim_sat_ecef(a, 2300 * SIM_WEEK, p, v);
+    GNSS_VEC p, v;
+    sim_sat_ecef(a, 2300 * GPS_WEEK_SECONDS, p, v);
     const double lon = std::atan2(p.y, p.x);
-    const SIM_VEC site = sim_lla_to_ecef(0, lon, 0);
+    const GNSS_VEC site = lla_to_ecef(0, lon, 0);
     double el, az;
     sim_azel(site, 0, lon, p, el, az);
     EXPECT_NEAR(el, SIM_PI / 2, 1e-9);
@@ -95,8 +95,8 @@ TEST(SimSite, MovesAlongItsTrack) {
     s.heading = SIM_PI / 2; // east
     s.start = T0;
     const SIM_PV a = sim_site_at(s, T0), b = sim_site_at(s, T0 + 100);
-    const SIM_VEC d{b.ecef.x - a.ecef.x, b.ecef.y - a.ecef.y, b.ecef.z - a.ecef.z};
-    const SIM_VEC enu = sim_ecef_to_enu(d, a.lat, a.lon);
+    const GNSS_VEC d{b.ecef.x - a.ecef.x, b.ecef.y - a.ecef.y, b.ecef.z - a.ecef.z};
+    const GNSS_VEC enu = ecef_to_enu(d, a.lat, a.lon);
     EXPECT_NEAR(enu.x, 1000, 2);
     EXPECT_NEAR(enu.y, 0, 2);
     EXPECT_NEAR(b.vel_enu.x, 10, 1e-9);
@@ -163,7 +163,7 @@ TEST(SimSky, SignalGrowsWithElevationAndMasksApply) {
 
 TEST(SimAlmanac, SameSatellitesWhicheverEpochTheAlmanacIsCutAt) {
     const SIM_ALMANAC a = sim_synthetic_almanac(T0), b = sim_synthetic_almanac(T0 + 5 * 86400);
-    SIM_VEC pa, pb, v;
+    GNSS_VEC pa, pb, v;
     sim_sat_ecef(a.sv[4], T0 + 3 * 86400, pa, v);
     sim_sat_ecef(b.sv[4], T0 + 3 * 86400, pb, v);
     EXPECT_NEAR(pa.x, pb.x, 1.0);
