@@ -19,6 +19,7 @@ void track_clear(TRACK_MODEL& m) {
     m.ticks = 0;
     for (auto& row : m.sky_best)
         std::fill(std::begin(row), std::end(row), TRACK_NO_LEVEL);
+    ++m.sky_changes;
     m.fix_head = m.fix_count = 0;
     m.sum_x = m.sum_y = m.sum_z = 0;
     m.run_fixes = 0;
@@ -46,7 +47,10 @@ void track_satellite(TRACK_MODEL& m, int prn, int chan, float level, float az_de
     const int ea = std::min(static_cast<int>(el_deg) / TRACK_CELL_DEG, TRACK_EL_CELLS - 1);
     const int aa = std::min(static_cast<int>(az_deg) / TRACK_CELL_DEG, TRACK_AZ_CELLS - 1);
     float& best = m.sky_best[ea][aa];
-    best = std::max(best, level);
+    if (level > best) {
+        best = level;
+        ++m.sky_changes;
+    }
 }
 
 void track_used(TRACK_MODEL& m, const uint8_t* prn, int n) {

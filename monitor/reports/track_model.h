@@ -53,6 +53,7 @@ struct TRACK_MODEL {
 
     // Best level seen per cell over the run; TRACK_NO_LEVEL where none was.
     float sky_best[TRACK_EL_CELLS][TRACK_AZ_CELLS];
+    uint64_t sky_changes = 0; // changes whenever a cell does
 
     TRACK_FIX fixes[TRACK_SCATTER];
     int fix_head = 0;
