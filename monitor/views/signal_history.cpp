@@ -8,6 +8,8 @@
 
 namespace {
 
+// Strips are low: they show the levels that matter, from a weak signal up.
+constexpr float HISTORY_LEVEL_MIN = 20.0f;
 constexpr double MARGIN_LEFT = 30, MARGIN_RIGHT = 6, MARGIN_TOP = 4, MARGIN_BOTTOM = 16;
 
 QRectF strip_area(QSize size, int row, int rows) {
@@ -20,8 +22,9 @@ QRectF strip_area(QSize size, int row, int rows) {
 QPointF history_point(QSize size, int row, int rows, int ago, float level) {
     const QRectF s = strip_area(size, row, rows);
     const double x = s.right() - s.width() * ago / (TRACK_HISTORY - 1);
-    const double y = s.bottom() - 1 -
-                     (s.height() - 2) * std::clamp(level, 0.0f, SIGNAL_AXIS_MAX) / SIGNAL_AXIS_MAX;
+    const float f = (std::clamp(level, HISTORY_LEVEL_MIN, SIGNAL_AXIS_MAX) - HISTORY_LEVEL_MIN) /
+                    (SIGNAL_AXIS_MAX - HISTORY_LEVEL_MIN);
+    const double y = s.bottom() - 1 - (s.height() - 2) * f;
     return {x, y};
 }
 
