@@ -31,7 +31,13 @@ QPainterPath cell_path(int az_cell, int el_cell) {
 } // namespace
 
 ObstructionMap::ObstructionMap(TRACK_MODEL* model, QWidget* parent)
-    : QWidget(parent), model_(model) {}
+    : QWidget(parent), model_(model ? model : &empty_track_model()) {}
+
+void ObstructionMap::set_model(TRACK_MODEL* model) {
+    model_ = model ? model : &empty_track_model();
+    cache_changes_ = ~uint64_t{0};
+    update();
+}
 
 void ObstructionMap::paintEvent(QPaintEvent*) {
     const qreal dpr = devicePixelRatioF();

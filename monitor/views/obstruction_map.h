@@ -11,6 +11,9 @@ struct TRACK_MODEL;
 class ObstructionMap : public QWidget {
   public:
     explicit ObstructionMap(TRACK_MODEL* model, QWidget* parent = nullptr);
+    // Without a model (as a form creates it) it draws an empty one.
+    explicit ObstructionMap(QWidget* parent = nullptr) : ObstructionMap(nullptr, parent) {}
+    void set_model(TRACK_MODEL* model);
     QSize sizeHint() const override { return {240, 240}; }
 
     // Cells where no satellite was seen.

@@ -26,7 +26,12 @@ double scatter_pixels_per_metre(QSize size, const TRACK_SCATTER_VIEW& v) {
 }
 
 PositionScatter::PositionScatter(TRACK_MODEL* model, QWidget* parent)
-    : QWidget(parent), model_(model) {}
+    : QWidget(parent), model_(model ? model : &empty_track_model()) {}
+
+void PositionScatter::set_model(TRACK_MODEL* model) {
+    model_ = model ? model : &empty_track_model();
+    update();
+}
 
 void PositionScatter::paintEvent(QPaintEvent*) {
     const TRACK_SCATTER_VIEW& v = track_scatter(*model_);

@@ -11,6 +11,9 @@
 class PositionScatter : public QWidget {
   public:
     explicit PositionScatter(TRACK_MODEL* model, QWidget* parent = nullptr);
+    // Without a model (as a form creates it) it draws an empty one.
+    explicit PositionScatter(QWidget* parent = nullptr) : PositionScatter(nullptr, parent) {}
+    void set_model(TRACK_MODEL* model);
     QSize sizeHint() const override { return {260, 260}; }
 
     static inline const QColor CEP50_COLOUR{0, 105, 200};

@@ -25,7 +25,13 @@ QRectF signal_bar_rect(QSize size, int index, int count, float level) {
     return QRectF(a.left() + slot * (index + 0.15), a.bottom() - h, slot * 0.7, h);
 }
 
-SignalBars::SignalBars(TRACK_MODEL* model, QWidget* parent) : QWidget(parent), model_(model) {}
+SignalBars::SignalBars(TRACK_MODEL* model, QWidget* parent)
+    : QWidget(parent), model_(model ? model : &empty_track_model()) {}
+
+void SignalBars::set_model(TRACK_MODEL* model) {
+    model_ = model ? model : &empty_track_model();
+    update();
+}
 
 void SignalBars::paintEvent(QPaintEvent*) {
     QPainter p(this);

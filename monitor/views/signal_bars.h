@@ -10,6 +10,9 @@ struct TRACK_MODEL;
 class SignalBars : public QWidget {
   public:
     explicit SignalBars(TRACK_MODEL* model, QWidget* parent = nullptr);
+    // Without a model (as a form creates it) it draws an empty one.
+    explicit SignalBars(QWidget* parent = nullptr) : SignalBars(nullptr, parent) {}
+    void set_model(TRACK_MODEL* model);
     QSize sizeHint() const override { return {360, 160}; }
 
   protected:

@@ -29,7 +29,12 @@ QPointF history_point(QSize size, int row, int rows, int ago, float level) {
 }
 
 SignalHistory::SignalHistory(TRACK_MODEL* model, QWidget* parent)
-    : QWidget(parent), model_(model) {}
+    : QWidget(parent), model_(model ? model : &empty_track_model()) {}
+
+void SignalHistory::set_model(TRACK_MODEL* model) {
+    model_ = model ? model : &empty_track_model();
+    update();
+}
 
 void SignalHistory::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -11,6 +11,9 @@
 class SignalHistory : public QWidget {
   public:
     explicit SignalHistory(TRACK_MODEL* model, QWidget* parent = nullptr);
+    // Without a model (as a form creates it) it draws an empty one.
+    explicit SignalHistory(QWidget* parent = nullptr) : SignalHistory(nullptr, parent) {}
+    void set_model(TRACK_MODEL* model);
     QSize sizeHint() const override { return {360, 260}; }
 
   protected:

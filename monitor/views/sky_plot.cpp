@@ -5,7 +5,13 @@
 #include "track_model.h"
 #include "view_style.h"
 
-SkyPlot::SkyPlot(TRACK_MODEL* model, QWidget* parent) : QWidget(parent), model_(model) {}
+SkyPlot::SkyPlot(TRACK_MODEL* model, QWidget* parent)
+    : QWidget(parent), model_(model ? model : &empty_track_model()) {}
+
+void SkyPlot::set_model(TRACK_MODEL* model) {
+    model_ = model ? model : &empty_track_model();
+    update();
+}
 
 void SkyPlot::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -4,6 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "track_model.h"
+
+TRACK_MODEL& empty_track_model() {
+    static TRACK_MODEL empty;
+    return empty;
+}
+
 QColor signal_colour(float level) {
     const float t = std::clamp((level - SIGNAL_LOW) / (SIGNAL_HIGH - SIGNAL_LOW), 0.0f, 1.0f);
     // Hue 0 (red) to 120 (green), a little darker in the middle so yellow

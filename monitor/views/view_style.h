@@ -8,6 +8,10 @@
 #include <QSize>
 
 class QPainter;
+struct TRACK_MODEL;
+
+// What a view without a model of its own draws: nothing tracked yet.
+TRACK_MODEL& empty_track_model();
 
 // Levels from SIGNAL_LOW (red) through yellow to SIGNAL_HIGH (green).
 inline constexpr float SIGNAL_LOW = 30.0f;
