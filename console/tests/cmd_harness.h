@@ -103,8 +103,8 @@ class CmdBench : public ::testing::Test {
         chat_init_state();
         chat_platform.wait = [](int, bool) {};
         chat_platform.sleep_ms = [](int) {};
-        pdef = PORT_DEF{1, 7, 3, 0, 8};
-        initsio(pdef);
+        chat.pdef = PORT_DEF{1, 7, 3, 0, 8};
+        initsio(chat.pdef);
         sent_bytes.clear();
         incoming.clear();
         set_key_reader(read_rpts_wait_for_kbhit);

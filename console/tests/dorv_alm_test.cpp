@@ -414,8 +414,8 @@ class ChatAlm : public ::testing::Test {
         chat_platform.now_ms = [] { return fake_now; };
         chat_platform.wait = [](int timeout, bool) { fake_now += timeout < 0 ? 50 : timeout; };
         chat_platform.sleep_ms = [](int ms) { fake_now += ms; };
-        pdef = PORT_DEF{1, 7, 3, 0, 8};
-        initsio(pdef);
+        chat.pdef = PORT_DEF{1, 7, 3, 0, 8};
+        initsio(chat.pdef);
         set_key_reader(read_rpts_wait_for_kbhit);
         initialize_screen();
         set_cmd_esc(0);
@@ -497,8 +497,8 @@ TEST_F(ChatAlm, FailuresEndWithTheirLineAndTheAbortWord) {
 // the recording file within a second, as it does in the main loop.
 TEST_F(ChatAlm, RecordingIsFlushedDuringATransfer) {
     const fs::path rec = tmp.dir / "during.dvp";
-    dorvstream = std::fopen(rec.c_str(), "wb");
-    ASSERT_NE(dorvstream, nullptr);
+    chat.dorvstream = std::fopen(rec.c_str(), "wb");
+    ASSERT_NE(chat.dorvstream, nullptr);
     for (char c : std::string("$GPGGA,noise*00\r\n"))
         port_state.incoming.push_back(c);
     port_state.silent = true; // the download waits through all its tries
@@ -510,6 +510,6 @@ TEST_F(ChatAlm, RecordingIsFlushedDuringATransfer) {
     });
     EXPECT_TRUE(screen_has("Storage aborted"));
     EXPECT_EQ(seen_on_disk, 17u);
-    std::fclose(dorvstream);
-    dorvstream = nullptr;
+    std::fclose(chat.dorvstream);
+    chat.dorvstream = nullptr;
 }

@@ -98,7 +98,7 @@ TEST_F(Cfg, EachChangeSendsItsPacketAfterConfirmation) {
         EXPECT_TRUE(same_packet(sent[0], expected(d))) << d.name;
         EXPECT_TRUE(screen_has("Send this command? (Y/N) YES")) << d.name;
         EXPECT_FALSE(screen_has("-- aborted --")) << d.name;
-        EXPECT_EQ(pc_change_com, 0) << d.name;
+        EXPECT_EQ(chat.pc_change_com, 0) << d.name;
     }
 }
 
@@ -123,9 +123,9 @@ TEST_F(Cfg, AbortAtEveryPromptSendsNothing) {
             keys += k == d.answers.size() ? "n" : "\x1b";
             EXPECT_TRUE(press(d.key, keys).empty()) << d.name << " at prompt " << k;
             EXPECT_TRUE(screen_has("-- aborted --")) << d.name << " at prompt " << k;
-            EXPECT_EQ(pc_change_com, 0) << d.name;
+            EXPECT_EQ(chat.pc_change_com, 0) << d.name;
             int awaited = 0;
-            for (int16_t r : reply)
+            for (int16_t r : chat.reply)
                 awaited += r;
             EXPECT_EQ(awaited, 0) << d.name << " at prompt " << k;
         }
@@ -206,12 +206,12 @@ TEST_F(Cfg, PcPortFollowsTheReceiverPortItUses) {
     EXPECT_TRUE(same_packet(sent[0], want));
     EXPECT_TRUE(screen_has("PC port follows to 19200 baud, 8-none-1 once the command is sent"));
     // do_command has reopened the PC port with the new settings.
-    EXPECT_EQ(pc_change_com, 0);
-    EXPECT_EQ(pdef.port, 1);
-    EXPECT_EQ(pdef.baud_code, 8);
-    EXPECT_EQ(pdef.databits, 3);
-    EXPECT_EQ(pdef.parity_code, 0);
-    EXPECT_EQ(pdef.stopbits, 0);
+    EXPECT_EQ(chat.pc_change_com, 0);
+    EXPECT_EQ(chat.pdef.port, 1);
+    EXPECT_EQ(chat.pdef.baud_code, 8);
+    EXPECT_EQ(chat.pdef.databits, 3);
+    EXPECT_EQ(chat.pdef.parity_code, 0);
+    EXPECT_EQ(chat.pdef.stopbits, 0);
 }
 
 TEST_F(Cfg, PcPortUnchangedWhenItNeedNotOrCannotFollow) {
@@ -236,8 +236,8 @@ TEST_F(Cfg, PcPortUnchangedWhenItNeedNotOrCannotFollow) {
         EXPECT_EQ(sent.size(), c.sent ? 1u : 0u) << c.keys;
         EXPECT_TRUE(screen_has(c.shown)) << c.keys;
         EXPECT_FALSE(screen_has("PC port follows")) << c.keys;
-        EXPECT_EQ(pdef.baud_code, 7);
-        EXPECT_EQ(pdef.parity_code, 8);
+        EXPECT_EQ(chat.pdef.baud_code, 7);
+        EXPECT_EQ(chat.pdef.parity_code, 8);
     }
 }
 

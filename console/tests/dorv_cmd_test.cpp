@@ -30,7 +30,7 @@ class Cmd : public CmdBench {
     }
     static int awaited_total() {
         int n = 0;
-        for (int16_t r : reply)
+        for (int16_t r : chat.reply)
             n += r;
         return n;
     }
@@ -181,11 +181,12 @@ TEST_F(Cmd, RepliesAwaitedWithTheirCompanions) {
     for (const auto& c : cases) {
         SetUp();
         new_cmd_window();
-        DORVPKT p{};
-        proc_kbd(p, c.key, reply);
-        EXPECT_NE(p.code, 0) << c.key;
+        const CMD_RESULT r = proc_kbd(c.key, chat.pdef, chat.reply);
+        EXPECT_NE(r.cmd.code, 0) << c.key;
+        EXPECT_EQ(r.num_replies, 1) << c.key;
+        EXPECT_EQ(r.pc_change_com, 0) << c.key;
         for (int code : c.awaited)
-            EXPECT_EQ(reply[code], 1) << c.key << " " << code;
+            EXPECT_EQ(chat.reply[code], 1) << c.key << " " << code;
         EXPECT_EQ(awaited_total(), static_cast<int>(c.awaited.size())) << c.key;
         EXPECT_EQ(con_line(2), std::string("...waiting for reply ") + c.waiting) << c.key;
     }
@@ -196,12 +197,12 @@ TEST_F(Cmd, AnsweredReportGoesToCommandWindowLaterOnesToReportWindow) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].code, 0x21);
     EXPECT_EQ(sent[0].len, 0);
-    EXPECT_EQ(reply[0x41], 1);
+    EXPECT_EQ(chat.reply[0x41], 1);
 
     queue_report(gps_time_report(3600.0f, 1100));
-    receive_until([] { return reply[0x41] == 0; });
+    receive_until([] { return chat.reply[0x41] == 0; });
     queue_report(gps_time_report(3601.0f, 1100));
-    receive_until([] { return incoming.empty() && rpt.status == RX_IDLE; });
+    receive_until([] { return incoming.empty() && chat.rpt.status == RX_IDLE; });
 
     const int first = line_of("GPS time:");
     ASSERT_GT(first, 0);
@@ -239,7 +240,7 @@ TEST_F(Cmd, HelpMenuRunsTheChosenKey) {
     const auto sent_t = press('?', "t");
     ASSERT_EQ(sent_t.size(), 1u);
     EXPECT_EQ(sent_t[0].code, 0x21);
-    EXPECT_EQ(reply[0x41], 1);
+    EXPECT_EQ(chat.reply[0x41], 1);
 }
 
 TEST_F(Cmd, SuperpacketMenuSavesAtOnce) {
@@ -248,7 +249,7 @@ TEST_F(Cmd, SuperpacketMenuSavesAtOnce) {
     DORVPKT want{};
     cmd_0x8E26s(want);
     EXPECT_TRUE(same_packet(sent[0], want));
-    EXPECT_EQ(reply[0x126], 1);
+    EXPECT_EQ(chat.reply[0x126], 1);
     EXPECT_TRUE(screen_has(" ' s' 0x26 Save to NV Memory"));
     EXPECT_TRUE(screen_has("...waiting for reply (0x8F-26)"));
 
@@ -264,16 +265,16 @@ TEST_F(Cmd, RepeatMenu) {
     DORVPKT want{};
     cmd_0x35s(want, 0x20, 0, 0, 0);
     EXPECT_TRUE(same_packet(sent[0], want));
-    EXPECT_EQ(repeat_report_code, 0x120);
+    EXPECT_EQ(chat.repeat_report_code, 0x120);
 
     SetUp();
     sent = press(CTRL_W, "t");
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(repeat_report_code, 0x41);
+    EXPECT_EQ(chat.repeat_report_code, 0x41);
 
     SetUp();
     EXPECT_TRUE(press(CTRL_W, "\x1b").empty());
-    EXPECT_EQ(repeat_report_code, 0);
+    EXPECT_EQ(chat.repeat_report_code, 0);
 }
 
 // ---- Initialisation and query dialogues --------------------------------------------------
@@ -290,7 +291,7 @@ TEST_F(Cmd, ColdStartResetCodes) {
         uint8_t code = 0;
         ASSERT_EQ(cmd_0x1E_parse(sent[0], code), 0);
         EXPECT_EQ(code, c.code) << c.keys;
-        EXPECT_EQ(reply[0x45], 1);
+        EXPECT_EQ(chat.reply[0x45], 1);
     }
 }
 
@@ -364,7 +365,7 @@ TEST_F(Cmd, AltitudeForms) {
         if (c.op == DORV_ALT_SET) {
             EXPECT_FLOAT_EQ(alt, c.alt);
         }
-        EXPECT_EQ(reply[0x4A], 1);
+        EXPECT_EQ(chat.reply[0x4A], 1);
     }
 }
 
@@ -401,7 +402,7 @@ TEST_F(Cmd, SetTimeFromPcClock) {
             ++y;
         EXPECT_EQ(con_line(y), "Local offset relative to GMT is 0.0 hours");
         EXPECT_EQ(con_line(y + 1).rfind("GPS week", 0), 0u) << con_screen_text();
-        EXPECT_EQ(reply[0x4E], 1);
+        EXPECT_EQ(chat.reply[0x4E], 1);
     }
     // Giving up the time zone sends nothing.
     SetUp();
@@ -457,7 +458,7 @@ TEST_F(Cmd, SystemDataRequests) {
         EXPECT_EQ(type, c.type) << c.keys;
         EXPECT_EQ(sv, c.sv) << c.keys;
         EXPECT_FALSE(screen_has("Enter SV number") && c.sv == 0) << c.keys;
-        EXPECT_EQ(reply[0x58], 1);
+        EXPECT_EQ(chat.reply[0x58], 1);
     }
     SetUp();
     press('$', "2\r33\r");
@@ -480,7 +481,7 @@ TEST_F(Cmd, TrackAndDgpsRequestsAwaitOneOrAll) {
     for (auto c : cases) {
         SetUp();
         const auto sent = press(c.key, c.keys);
-        EXPECT_EQ(reply[c.reply_code], c.awaited) << c.keys;
+        EXPECT_EQ(chat.reply[c.reply_code], c.awaited) << c.keys;
         if (c.awaited == 0) {
             EXPECT_TRUE(sent.empty());
             EXPECT_TRUE(screen_has("SV number must be between 1 and 32 inclusive"));
@@ -551,8 +552,8 @@ class EndToEnd : public CmdBench {
         closeserial();
         setenv("DORV_COM1", "sim:seed=3,start=1200:300000", 1);
         chat_platform = real_platform;
-        pdef = PORT_DEF{1, 7, 3, 0, 0}; // the receiver's 9600 8-none-1
-        initsio(pdef);
+        chat.pdef = PORT_DEF{1, 7, 3, 0, 0}; // the receiver's 9600 8-none-1
+        initsio(chat.pdef);
         timezone_set = 1;
         timezone_hrs = 0.0;
     }
@@ -562,18 +563,18 @@ class EndToEnd : public CmdBench {
     // line stayed quiet), at most a few seconds.
     static void await(int code) {
         using clock = std::chrono::steady_clock;
-        const int16_t first = reply[code];
+        const int16_t first = chat.reply[code];
         const auto deadline = clock::now() + std::chrono::seconds(5);
         auto last_change = clock::now();
         int16_t seen = first;
         con_script_until(
             [&] {
                 const auto now = clock::now();
-                if (reply[code] != seen) {
-                    seen = reply[code];
+                if (chat.reply[code] != seen) {
+                    seen = chat.reply[code];
                     last_change = now;
                 }
-                if (reply[code] == 0 || now > deadline) return true;
+                if (chat.reply[code] == 0 || now > deadline) return true;
                 return seen < first && now - last_change > std::chrono::milliseconds(300);
             },
             1 << 30);
@@ -631,10 +632,11 @@ TEST_F(EndToEnd, EachQueryIsAnsweredInTheCommandWindow) {
     };
     for (auto c : cases) {
         press(c.key, c.keys);
-        const int16_t awaited = reply[c.code];
+        const int16_t awaited = chat.reply[c.code];
         EXPECT_GT(awaited, 0) << c.key;
         await(c.code);
-        EXPECT_LT(reply[c.code], awaited) << c.key << " " << c.keys << "\n" << con_screen_text();
+        EXPECT_LT(chat.reply[c.code], awaited) << c.key << " " << c.keys << "\n"
+                                               << con_screen_text();
         EXPECT_TRUE(in_command_window(c.answer)) << c.key << " " << c.keys << "\n"
                                                  << con_screen_text();
     }
@@ -652,10 +654,10 @@ TEST_F(EndToEnd, PortChangeMovesThePcPortWithTheReceiver) {
     // Port A to 19200 8-none-1: the answer comes at the old rate, then both
     // sides run the new one and the receiver still answers.
     press('U', "1\r0\r8\r8\r3\r0\r0\r0\r2\r2\ryy");
-    EXPECT_EQ(pdef.baud_code, 8);
+    EXPECT_EQ(chat.pdef.baud_code, 8);
     press('t');
     await(0x41);
-    EXPECT_EQ(reply[0x41], 0);
+    EXPECT_EQ(chat.reply[0x41], 0);
     EXPECT_TRUE(in_command_window("GPS time:")) << con_screen_text();
 }
 

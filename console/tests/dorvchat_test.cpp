@@ -191,7 +191,7 @@ class Chat : public ::testing::Test {
     }
     static void reset() {
         closeserial();
-        if (dorvstream) std::fclose(dorvstream);
+        if (chat.dorvstream) std::fclose(chat.dorvstream);
         line = FAKE_LINE{};
         fake_now = 100000;
         chat_platform.now_ms = [] { return fake_now; };
@@ -206,8 +206,8 @@ class Chat : public ::testing::Test {
     }
     void TearDown() override {
         closeserial();
-        if (dorvstream) std::fclose(dorvstream);
-        dorvstream = nullptr;
+        if (chat.dorvstream) std::fclose(chat.dorvstream);
+        chat.dorvstream = nullptr;
         fs::current_path(old_cwd);
         fs::remove_all(dir);
     }
@@ -229,7 +229,7 @@ class Chat : public ::testing::Test {
     }
     static void until_drained() {
         con_script_until(
-            [] { return line.rx.empty() && siobuf_count() == 0 && rpt.status == RX_IDLE; });
+            [] { return line.rx.empty() && siobuf_count() == 0 && chat.rpt.status == RX_IDLE; });
     }
     static std::string slurp(const std::string& name) {
         std::ifstream f(name, std::ios::binary);
@@ -269,21 +269,21 @@ TEST_F(Chat, CommandLinePortAndRecordingOptions) {
     char a0[] = "/fake/path/dorvchat", a1[] = "/C2", a2[] = "-f", a3[] = "other";
     char* argv[] = {a0, a1, a2, a3};
     EXPECT_EQ(ParseCommandLine(4, argv), 0);
-    EXPECT_EQ(pdef.port, 2);
-    EXPECT_EQ(pdef.baud_code, 7);
-    EXPECT_EQ(pdef.parity_code, 8);
+    EXPECT_EQ(chat.pdef.port, 2);
+    EXPECT_EQ(chat.pdef.baud_code, 7);
+    EXPECT_EQ(chat.pdef.parity_code, 8);
     EXPECT_EQ(line.settings.baud, 9600);
     EXPECT_EQ(line.settings.parity, 'O');
-    EXPECT_EQ(dorvfiletype, 2);
-    EXPECT_EQ(dorvstream, nullptr);
+    EXPECT_EQ(chat.dorvfiletype, 2);
+    EXPECT_EQ(chat.dorvstream, nullptr);
     EXPECT_FALSE(fs::exists("ake/path/dorvchat")); // the program's name is no option
 
     chat_init_state();
     char b1[] = "-c1", b2[] = "-frec.dvp";
     char* argv2[] = {a0, b1, b2};
     EXPECT_EQ(ParseCommandLine(3, argv2), 0);
-    EXPECT_NE(dorvstream, nullptr);
-    EXPECT_STREQ(dorvfilename, "rec.dvp");
+    EXPECT_NE(chat.dorvstream, nullptr);
+    EXPECT_STREQ(chat.dorvfilename, "rec.dvp");
 }
 
 TEST_F(Chat, CtrlCAndSignalsEndTheStartUpFileDialogue) {
@@ -321,8 +321,8 @@ TEST_F(Chat, TooLongRecordingNameIsAskedAgainNotCut) {
     con_script_keys("short.dvp\r");
     EXPECT_EQ(ParseCommandLine(3, argv), 0);
     EXPECT_NE(screen_line_of("File name too long (80 characters at most)"), 0);
-    EXPECT_STREQ(dorvfilename, "short.dvp");
-    EXPECT_NE(dorvstream, nullptr);
+    EXPECT_STREQ(chat.dorvfilename, "short.dvp");
+    EXPECT_NE(chat.dorvstream, nullptr);
     EXPECT_FALSE(fs::exists(name.substr(0, 80)));
 }
 
@@ -410,7 +410,7 @@ TEST_F(Chat, RepeatMenuAndHelpMenuChooseKeys) {
     start();
     con_script_keys("\x17=");
     con_script_action([] {
-        EXPECT_EQ(repeat_report_code, 0x120);
+        EXPECT_EQ(chat.repeat_report_code, 0x120);
         ASSERT_EQ(sent_count(0x35), 1);
         const DORVPKT& p = line.sent.back().pkt;
         EXPECT_EQ(p.len, 4);
@@ -418,7 +418,7 @@ TEST_F(Chat, RepeatMenuAndHelpMenuChooseKeys) {
     });
     con_script_keys("\x17t");
     con_script_action([] {
-        EXPECT_EQ(repeat_report_code, 0x41);
+        EXPECT_EQ(chat.repeat_report_code, 0x41);
         EXPECT_EQ(sent_count(0x35), 1);
     });
     con_script_keys("?V");
@@ -432,11 +432,11 @@ TEST_F(Chat, TabChangesThePcPort) {
     const int opens = line.opens;
     con_script_keys("\tyy"); // change, 4800 8-none-1
     run();
-    EXPECT_EQ(pdef.baud_code, 6);
+    EXPECT_EQ(chat.pdef.baud_code, 6);
     EXPECT_EQ(line.settings.baud, 4800);
     EXPECT_EQ(line.settings.parity, 'N');
     EXPECT_GE(line.opens, opens);
-    EXPECT_EQ(serial_port_hold, 0);
+    EXPECT_EQ(chat.serial_port_hold, 0);
 }
 
 TEST_F(Chat, PendingPcPortChangeFollowsTheCommand) {
@@ -447,7 +447,7 @@ TEST_F(Chat, PendingPcPortChangeFollowsTheCommand) {
     stop_here();
     run();
     EXPECT_GE(fake_now - before, 1000);
-    EXPECT_EQ(pc_change_com, 0);
+    EXPECT_EQ(chat.pc_change_com, 0);
     EXPECT_EQ(line.settings.baud, 19200);
     EXPECT_EQ(line.settings.parity, 'E');
     EXPECT_EQ(line.settings.stop_bits, 2);
@@ -463,14 +463,14 @@ TEST_F(Chat, ReplyGoesToTheCommandWindowOtherReportsToTheReportWindow) {
     ASSERT_FALSE(text.empty());
     new_cmd_window();
     switch_window(0);
-    reply[0x41] = 1;
+    chat.reply[0x41] = 1;
     receive(r);
     until_drained();
     con_script_action([] { receive(report_0x41(3600.5f, 1190)); });
     until_drained();
     stop_here();
     run();
-    EXPECT_EQ(reply[0x41], 0);
+    EXPECT_EQ(chat.reply[0x41], 0);
     // The reply lands just under the banner; the second one below the
     // command window, in the report window.
     EXPECT_EQ(screen_line_of(text), 2);
@@ -486,11 +486,11 @@ TEST_F(Chat, SuperpacketRepliesAreNumbered256PlusSubcode) {
     EXPECT_EQ(dorv_report_number(p), 0x120);
     new_cmd_window();
     switch_window(0);
-    reply[0x120] = 1;
+    chat.reply[0x120] = 1;
     receive(p);
     until_drained();
     run();
-    EXPECT_EQ(reply[0x120], 0);
+    EXPECT_EQ(chat.reply[0x120], 0);
 }
 
 TEST_F(Chat, TextBetweenPacketsIsEchoedLineBySentence) {
@@ -544,7 +544,7 @@ TEST_F(Chat, RepeatedTimeRequestEveryTwoSecondsUntilAKey) {
         if (p.code == 0x21) receive(report_0x41(100.0f, 1190));
     };
     const std::string text = first_text_line(report_0x41(100.0f, 1190));
-    repeat_report_code = 0x41; // as the repeat menu leaves it
+    chat.repeat_report_code = 0x41; // as the repeat menu leaves it
     con_script_until([] { return sent_count(0x21) >= 3; });
     until_drained();
     con_script_key('x');
@@ -554,7 +554,7 @@ TEST_F(Chat, RepeatedTimeRequestEveryTwoSecondsUntilAKey) {
     ASSERT_EQ(sent_count(0x21), 3);
     EXPECT_EQ(line.sent[1].at - line.sent[0].at, 2000);
     EXPECT_EQ(line.sent[2].at - line.sent[1].at, 2000);
-    EXPECT_EQ(repeat_report_code, 0);
+    EXPECT_EQ(chat.repeat_report_code, 0);
 }
 
 TEST_F(Chat, RepeatedReplyStartsAFreshCommandWindowWithItsHeading) {
@@ -562,7 +562,7 @@ TEST_F(Chat, RepeatedReplyStartsAFreshCommandWindowWithItsHeading) {
     line.respond = [](const DORVPKT& p) {
         if (p.code == 0x3C) receive(report_0x5C());
     };
-    repeat_report_code = 0x5C;
+    chat.repeat_report_code = 0x5C;
     con_script_until([] { return sent_count(0x3C) >= 2; });
     until_drained();
     stop_here();
@@ -579,7 +579,7 @@ TEST_F(Chat, RepeatedReplyStartsAFreshCommandWindowWithItsHeading) {
 // ---- Recording ---------------------------------------------------------------------------------
 
 TEST_F(Chat, HourlyFilesFollowTheTimeReports) {
-    dorvfiletype = 2;
+    chat.dorvfiletype = 2;
     start();
     const BYTES r1 = framed(report_0x41(7300.0f, 1190));
     const BYTES r2 = framed(report_0x41(7400.0f, 1190));
@@ -595,8 +595,8 @@ TEST_F(Chat, HourlyFilesFollowTheTimeReports) {
     until_drained();
     stop_here();
     run();
-    std::fclose(dorvstream);
-    dorvstream = nullptr;
+    std::fclose(chat.dorvstream);
+    chat.dorvstream = nullptr;
     BYTES both = r2;
     both.insert(both.end(), r3.begin(), r3.end());
     EXPECT_EQ(slurp("T190-002.DVP"), std::string(both.begin(), both.end()));
@@ -605,11 +605,11 @@ TEST_F(Chat, HourlyFilesFollowTheTimeReports) {
 }
 
 TEST_F(Chat, WeekZeroTimeZeroAndNoTimeYet) {
-    dorvfiletype = 2;
+    chat.dorvfiletype = 2;
     start();
     receive(report_0x41(-1.0f, 0)); // the receiver has no time yet
     until_drained();
-    con_script_action([] { EXPECT_EQ(dorvstream, nullptr); });
+    con_script_action([] { EXPECT_EQ(chat.dorvstream, nullptr); });
     con_script_action([] { receive(report_0x41(0.0f, 0)); });
     until_drained();
     run();
@@ -624,7 +624,7 @@ TEST_F(Chat, CtrlGStartsHourlyRecordingWithATimeRequest) {
     con_script_key(7);
     until_drained();
     run();
-    EXPECT_EQ(dorvfiletype, 2);
+    EXPECT_EQ(chat.dorvfiletype, 2);
     EXPECT_EQ(sent_count(0x21), 1);
     EXPECT_TRUE(fs::exists("T001-001.DVP"));
 }
@@ -649,15 +649,15 @@ TEST_F(Chat, CtrlGKeepsTheStorageFileWhenItsCloseIsDeclined) {
     line.respond = [](const DORVPKT& p) {
         if (p.code == 0x21) receive(report_0x41(3700.0f, 2001));
     };
-    std::snprintf(dorvfilename, sizeof dorvfilename, "rec.dvp");
-    dorvstream = std::fopen("rec.dvp", "wb");
-    FILE* const kept = dorvstream;
+    std::snprintf(chat.dorvfilename, sizeof chat.dorvfilename, "rec.dvp");
+    chat.dorvstream = std::fopen("rec.dvp", "wb");
+    FILE* const kept = chat.dorvstream;
     con_script_keys("\x07n");
     until_drained();
     stop_here();
     run();
-    EXPECT_EQ(dorvstream, kept);
-    EXPECT_EQ(dorvfiletype, 1);
+    EXPECT_EQ(chat.dorvstream, kept);
+    EXPECT_EQ(chat.dorvfiletype, 1);
     EXPECT_EQ(sent_count(0x21), 0);
     EXPECT_FALSE(fs::exists("T001-001.DVP"));
 }
@@ -669,13 +669,13 @@ TEST_F(Chat, CtrlFOpensAndClosesTheStorageFile) {
     until_drained();
     con_script_keys("\x06y");
     run();
-    EXPECT_EQ(dorvstream, nullptr);
+    EXPECT_EQ(chat.dorvstream, nullptr);
     EXPECT_EQ(slurp("rec.dvp"), std::string("\x10\x10 raw"));
 }
 
 TEST_F(Chat, RecordingIsFlushedWithinASecond) {
     start();
-    dorvstream = std::fopen("live.dvp", "wb");
+    chat.dorvstream = std::fopen("live.dvp", "wb");
     receive(std::string("abc"));
     until_drained();
     con_script_action([] { fake_now += 1000; });
@@ -686,15 +686,15 @@ TEST_F(Chat, RecordingIsFlushedWithinASecond) {
 
 TEST_F(Chat, DiskFullIsShownOnceAndRecordingStops) {
     start();
-    std::snprintf(dorvfilename, sizeof dorvfilename, "/dev/full");
-    dorvstream = std::fopen("/dev/full", "wb");
-    ASSERT_NE(dorvstream, nullptr);
+    std::snprintf(chat.dorvfilename, sizeof chat.dorvfilename, "/dev/full");
+    chat.dorvstream = std::fopen("/dev/full", "wb");
+    ASSERT_NE(chat.dorvstream, nullptr);
     receive(std::string(10000, 'z'));
     receive(report_0x41(5.0f, 1));
     until_drained();
     stop_here();
     run();
-    EXPECT_EQ(dorvstream, nullptr);
+    EXPECT_EQ(chat.dorvstream, nullptr);
     EXPECT_EQ(count_on_screen("Recording stopped: cannot write '/dev/full'"), 1);
     EXPECT_NE(screen_line_of(first_text_line(report_0x41(5.0f, 1))), 0); // the program goes on
 }
@@ -716,7 +716,7 @@ TEST_F(Chat, CtrlCAndSignalsCloseEverythingWithTheSignalNumber) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         reset();
         start();
-        dorvstream = std::fopen("sig.dvp", "wb");
+        chat.dorvstream = std::fopen("sig.dvp", "wb");
         receive(std::string("kept bytes"));
         until_drained();
         if (sig == SIGINT) {
@@ -733,7 +733,7 @@ TEST_F(Chat, CtrlCAndSignalsCloseEverythingWithTheSignalNumber) {
             status = e.status;
         }
         EXPECT_EQ(status, sig);
-        EXPECT_EQ(dorvstream, nullptr);
+        EXPECT_EQ(chat.dorvstream, nullptr);
         EXPECT_EQ(slurp("sig.dvp"), "kept bytes");
     }
     std::signal(SIGINT, SIG_DFL);
