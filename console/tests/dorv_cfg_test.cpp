@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cmd_harness.h"
+#include "chat_bench.h"
 
-using namespace cmd_harness;
+using namespace chat_bench;
 
 namespace {
 
@@ -88,11 +88,14 @@ std::vector<DIALOGUE> queries() {
     };
 }
 
-class Cfg : public CmdBench {};
+class Cfg : public ChatBench {
+  protected:
+    void SetUp() override { fresh(); }
+};
 
 TEST_F(Cfg, EachChangeSendsItsPacketAfterConfirmation) {
     for (const auto& d : changes()) {
-        SetUp();
+        fresh();
         const auto sent = press(d.key, joined(d.answers, d.answers.size()));
         ASSERT_EQ(sent.size(), 1u) << d.name << "\n" << con_screen_text();
         EXPECT_TRUE(same_packet(sent[0], expected(d))) << d.name;
@@ -104,7 +107,7 @@ TEST_F(Cfg, EachChangeSendsItsPacketAfterConfirmation) {
 
 TEST_F(Cfg, EachQuerySendsTheQueryForm) {
     for (const auto& d : queries()) {
-        SetUp();
+        fresh();
         const auto sent = press(d.key, joined(d.answers, d.answers.size()));
         ASSERT_EQ(sent.size(), 1u) << d.name;
         EXPECT_TRUE(same_packet(sent[0], expected(d))) << d.name;
@@ -118,7 +121,7 @@ TEST_F(Cfg, AbortAtEveryPromptSendsNothing) {
     for (const auto& d : changes()) {
         const size_t first = d.key == '=' ? 1 : 0;
         for (size_t k = first; k <= d.answers.size(); ++k) {
-            SetUp();
+            fresh();
             std::string keys = joined(d.answers, k == d.answers.size() ? k - 1 : k);
             keys += k == d.answers.size() ? "n" : "\x1b";
             EXPECT_TRUE(press(d.key, keys).empty()) << d.name << " at prompt " << k;
@@ -151,7 +154,7 @@ TEST_F(Cfg, OutOfRangeNumbersAreAskedAgain) {
          [](DORVPKT& p) { cmd_0x7Es(p, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "ID12"); }},
     };
     for (const auto& c : cases) {
-        SetUp();
+        fresh();
         const auto sent = press(c.key, c.keys);
         ASSERT_EQ(sent.size(), 1u) << c.keys << "\n" << con_screen_text();
         DORVPKT want{};
@@ -162,11 +165,19 @@ TEST_F(Cfg, OutOfRangeNumbersAreAskedAgain) {
 }
 
 TEST_F(Cfg, PickListsShowTheMeaningOfEachCode) {
-    press('D', "1\r2\r\x1b");
-    EXPECT_TRUE(screen_has("DGPS mode: auto: corrected when corrections arrive (2)"));
-    SetUp();
-    press('U', "1\r0\r7\r\x1b");
-    EXPECT_TRUE(screen_has("Input baud rate: 9600 (7)"));
+    struct {
+        int key;
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        {'D', "1\r2\r\x1b", "DGPS mode: auto: corrected when corrections arrive (2)"},
+        {'U', "1\r0\r7\r\x1b", "Input baud rate: 9600 (7)"},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        press(c.key, c.keys);
+        EXPECT_TRUE(screen_has(c.shown)) << c.keys;
+    }
 }
 
 // ---- Receiver port and the PC port ------------------------------------------------------
@@ -231,7 +242,7 @@ TEST_F(Cfg, PcPortUnchangedWhenItNeedNotOrCannotFollow) {
         {"1\r0\r7\r8\r3\r0\r0\r0\r2\r2\ry", false, cannot_follow},
     };
     for (auto c : cases) {
-        SetUp();
+        fresh();
         const auto sent = press('U', c.keys);
         EXPECT_EQ(sent.size(), c.sent ? 1u : 0u) << c.keys;
         EXPECT_TRUE(screen_has(c.shown)) << c.keys;
