@@ -231,16 +231,16 @@ CMD_RESULT proc_kbd(int kbch, const PORT_DEF& pdef, int16_t* reply) {
     CMD_RESULT r;
     r.pc_port = pdef;
     set_cmd_esc(0);
-    KB_CMD row{};
+    KB_CMD picked{};
     if (kbch == '=') {
-        menu_cmd_prompt(MENU_8E, &row);
+        menu_cmd_prompt(MENU_8E, &picked);
     } else {
-        row.kbch = static_cast<signed char>(kbch >= 0 && kbch <= 255 ? kbch : KB_NOTHING);
-        confirm_keystroke(MENU_ALL, &row);
+        picked.kbch = static_cast<signed char>(kbch >= 0 && kbch <= 255 ? kbch : KB_NOTHING);
+        confirm_keystroke(MENU_ALL, &picked);
     }
-    if (row.kbch == KB_NOTHING || row.cmdfn == nullptr) return r;
+    if (picked.kbch == KB_NOTHING || picked.cmdfn == nullptr) return r;
 
-    row.cmdfn(r);
+    picked.cmdfn(r);
     if (cmd_esc()) {
         show_crlf();
         con_puts("-- aborted --");
@@ -250,10 +250,10 @@ CMD_RESULT proc_kbd(int kbch, const PORT_DEF& pdef, int16_t* reply) {
         return r;
     }
     con_clreol();
-    if (row.replycode == 0) return r;
-    reply[row.replycode] = r.num_replies;
+    if (picked.replycode == 0) return r;
+    reply[picked.replycode] = r.num_replies;
     if (r.num_replies == 0) return r;
-    switch (row.replycode) {
+    switch (picked.replycode) {
     case 0x46: reply[0x4B] = 1; break;
     case 0x57:
         // The receiver sends its position and velocity reports again.
@@ -263,10 +263,10 @@ CMD_RESULT proc_kbd(int kbch, const PORT_DEF& pdef, int16_t* reply) {
     case 0x6D: reply[0x44] = 1; break;
     default: break;
     }
-    if (row.replycode <= 0x100)
-        con_printf("...waiting for reply (0x%X)\r", row.replycode);
+    if (picked.replycode <= 0x100)
+        con_printf("...waiting for reply (0x%X)\r", picked.replycode);
     else
-        con_printf("...waiting for reply (0x8F-%X)\r", row.replycode - 0x100);
+        con_printf("...waiting for reply (0x8F-%X)\r", picked.replycode - 0x100);
     return r;
 }
 

@@ -225,6 +225,26 @@ TEST_F(Cfg, PcPortFollowsTheReceiverPortItUses) {
     EXPECT_EQ(chat.pdef.stopbits, 0);
 }
 
+// The dialogue only says where the PC port must go; the main program moves
+// it once the packet is out.
+TEST_F(Cfg, PortDialogueReturnsTheSettingsToFollow) {
+    con_script_keys("1\r0\r8\r8\r3\r0\r0\r0\r2\r2\ryy");
+    const CMD_RESULT r = proc_kbd('U', chat.pdef, chat.reply);
+    EXPECT_EQ(r.cmd.code, 0xBC);
+    EXPECT_EQ(r.num_replies, 1);
+    EXPECT_EQ(chat.reply[0xBC], 1);
+    EXPECT_EQ(r.pc_change_com, 1);
+    EXPECT_EQ(r.pc_port.port, 1);
+    EXPECT_EQ(r.pc_port.baud_code, 8);
+    EXPECT_EQ(r.pc_port.databits, 3);
+    EXPECT_EQ(r.pc_port.parity_code, 0);
+    EXPECT_EQ(r.pc_port.stopbits, 0);
+    EXPECT_TRUE(line.sent.empty());
+    EXPECT_EQ(line.settings.baud, 9600);
+    EXPECT_EQ(chat.pdef.baud_code, 7);
+    EXPECT_EQ(chat.pc_change_com, 0);
+}
+
 TEST_F(Cfg, PcPortUnchangedWhenItNeedNotOrCannotFollow) {
     static const char cannot_follow[] =
         "The PC port cannot follow: it needs equal in and out rates of 300 baud or more";
