@@ -1,5 +1,6 @@
 #include "dorv_cfg.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -182,6 +183,11 @@ TEST_F(Cfg, PickListsShowTheMeaningOfEachCode) {
 
 // ---- Receiver port and the PC port ------------------------------------------------------
 
+// Port, baud, data bits, stop bits and parity codes, for one comparison.
+std::array<int, 5> codes(const PORT_DEF& p) {
+    return {p.port, p.baud_code, p.databits, p.stopbits, p.parity_code};
+}
+
 TEST_F(Cfg, ReceiverPortCodesAsPcPortSettings) {
     struct {
         uint8_t baud, bits, parity, stop;
@@ -201,10 +207,7 @@ TEST_F(Cfg, ReceiverPortCodesAsPcPortSettings) {
         PORT_DEF pc{1, 0, 0, 0, 0};
         EXPECT_EQ(rcvr_port_to_pc(c.baud, c.bits, c.parity, c.stop, pc), c.ok) << int(c.baud);
         if (!c.ok) continue;
-        EXPECT_EQ(pc.baud_code, c.pc.baud_code);
-        EXPECT_EQ(pc.databits, c.pc.databits);
-        EXPECT_EQ(pc.parity_code, c.pc.parity_code);
-        EXPECT_EQ(pc.stopbits, c.pc.stopbits);
+        EXPECT_EQ(codes(pc), codes(c.pc)) << int(c.baud);
     }
 }
 
@@ -218,11 +221,7 @@ TEST_F(Cfg, PcPortFollowsTheReceiverPortItUses) {
     EXPECT_TRUE(screen_has("PC port follows to 19200 baud, 8-none-1 once the command is sent"));
     // do_command has reopened the PC port with the new settings.
     EXPECT_EQ(chat.pc_change_com, 0);
-    EXPECT_EQ(chat.pdef.port, 1);
-    EXPECT_EQ(chat.pdef.baud_code, 8);
-    EXPECT_EQ(chat.pdef.databits, 3);
-    EXPECT_EQ(chat.pdef.parity_code, 0);
-    EXPECT_EQ(chat.pdef.stopbits, 0);
+    EXPECT_EQ(codes(chat.pdef), (std::array<int, 5>{1, 8, 3, 0, 0}));
 }
 
 // The dialogue only says where the PC port must go; the main program moves
@@ -234,14 +233,10 @@ TEST_F(Cfg, PortDialogueReturnsTheSettingsToFollow) {
     EXPECT_EQ(r.num_replies, 1);
     EXPECT_EQ(chat.reply[0xBC], 1);
     EXPECT_EQ(r.pc_change_com, 1);
-    EXPECT_EQ(r.pc_port.port, 1);
-    EXPECT_EQ(r.pc_port.baud_code, 8);
-    EXPECT_EQ(r.pc_port.databits, 3);
-    EXPECT_EQ(r.pc_port.parity_code, 0);
-    EXPECT_EQ(r.pc_port.stopbits, 0);
+    EXPECT_EQ(codes(r.pc_port), (std::array<int, 5>{1, 8, 3, 0, 0}));
     EXPECT_TRUE(line.sent.empty());
     EXPECT_EQ(line.settings.baud, 9600);
-    EXPECT_EQ(chat.pdef.baud_code, 7);
+    EXPECT_EQ(codes(chat.pdef), (std::array<int, 5>{1, 7, 3, 0, 8}));
     EXPECT_EQ(chat.pc_change_com, 0);
 }
 
