@@ -3,7 +3,10 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+// DORV_PORTABLE_SCAN turns the SSE2 scan off, so that the plain word scan
+// that other hosts run can be tested here too.
+#if defined(__SSE2__) && !defined(DORV_PORTABLE_SCAN)
+#define DORV_SCAN_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -89,7 +92,7 @@ DORV_FEED dorv_input_block(DORVPKT& rpt, const uint8_t* data, size_t n) {
             const size_t avail = n - i;
             size_t j = 0;
             bool hit = false;
-#if defined(__SSE2__)
+#ifdef DORV_SCAN_SSE2
             const __m128i dle16 = _mm_set1_epi8(static_cast<char>(DLE));
             while (avail - j >= 16 && len + 16 <= DORV_MAX_DATA) {
                 const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
@@ -229,6 +232,14 @@ done:
     rpt.status = st;
     rpt.len = static_cast<int16_t>(len);
     return out;
+}
+
+bool dorv_input_block_uses_sse2() {
+#ifdef DORV_SCAN_SSE2
+    return true;
+#else
+    return false;
+#endif
 }
 
 // ---- Report decoders -------------------------------------------------------

@@ -24,6 +24,9 @@ struct DORV_FEED {
                   // dropped it (that byte is then text)
 };
 DORV_FEED dorv_input_block(DORVPKT& rpt, const uint8_t* data, size_t n);
+// True when this build's dorv_input_block looks for DLE 16 bytes at a time
+// with SSE2; false for the plain 8-byte word scan.
+bool dorv_input_block_uses_sse2();
 
 // ---- Report decoders -----------------------------------------------------
 // Each takes the received packet and one output per field, in wire order.
