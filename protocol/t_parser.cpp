@@ -12,7 +12,8 @@
 
 #include "rpt_layout.h"
 
-// One switch per byte; each case is one row of the receive state table.
+// One switch on the state per byte: each case says what the byte does in
+// that state and which state follows.
 void dorv_input_proc(DORVPKT& rpt, int16_t inbyte) {
     if (inbyte < 0 || inbyte > 0xFF) return;
     const uint8_t b = static_cast<uint8_t>(inbyte);
