@@ -526,7 +526,7 @@ TEST(FixedDecoders, RightLengthGivesTheEncodedValues) {
     for (const FIXED_ROW& row : fixed_rows()) {
         SCOPED_TRACE(row.name);
         std::vector<double> got;
-        ASSERT_EQ(row.call(build(row, row.len), got), 0);
+        ASSERT_EQ(row.call(build(row, row.len), got), DORV_OK);
         ASSERT_EQ(got.size(), row.fields.size());
         for (size_t i = 0; i < got.size(); ++i) {
             const WF& w = row.fields[i];
@@ -536,7 +536,7 @@ TEST(FixedDecoders, RightLengthGivesTheEncodedValues) {
     }
 }
 
-TEST(FixedDecoders, WrongLengthGivesOneAndLeavesOutputs) {
+TEST(FixedDecoders, WrongLengthIsRefusedAndLeavesOutputs) {
     for (const FIXED_ROW& row : fixed_rows()) {
         SCOPED_TRACE(row.name);
         // A len beyond the buffer or negative is a wrong length, never a read.
@@ -545,7 +545,7 @@ TEST(FixedDecoders, WrongLengthGivesOneAndLeavesOutputs) {
             std::vector<double> got;
             DORVPKT p = build(row, row.len);
             p.len = static_cast<int16_t>(len);
-            EXPECT_EQ(row.call(p, got), 1);
+            EXPECT_EQ(row.call(p, got), DORV_BAD_LENGTH);
             for (double g : got)
                 EXPECT_EQ(g, K);
         }
@@ -626,33 +626,30 @@ TEST(FixedDecoders, ConvertedFields) {
 }
 
 TEST(FixedDecoders, ReportNmeaRefusesSubcodeButWritesIt) {
-    uint8_t sc = K, iv = K;
-    int32_t mask = K;
-    DORVPKT p = packet(0x7B, 6, {0, 5, 0x00, 0x00, 0x01, 0x02});
-    ASSERT_EQ(rpt_0x7B(p, sc, iv, mask), 0);
-    EXPECT_EQ(sc, 0);
-    EXPECT_EQ(iv, 5);
-    EXPECT_EQ(mask, 0x0102);
-
-    sc = iv = K;
-    mask = K;
-    p.buf[0] = 1;
-    EXPECT_EQ(rpt_0x7B(p, sc, iv, mask), 1);
-    EXPECT_EQ(sc, 1);
-    EXPECT_EQ(iv, K);
-    EXPECT_EQ(mask, K);
-
-    sc = K;
-    p.buf[0] = 0;
-    p.len = 5;
-    EXPECT_EQ(rpt_0x7B(p, sc, iv, mask), 1);
-    EXPECT_EQ(sc, 0);
-    EXPECT_EQ(iv, K);
-
-    sc = K;
-    p.len = 0; // no byte 0 to write
-    EXPECT_EQ(rpt_0x7B(p, sc, iv, mask), 1);
-    EXPECT_EQ(sc, K);
+    const struct {
+        const char* what;
+        uint8_t subcode;
+        int len;
+        DORV_RESULT want;
+        int sc, iv, mask; // outputs afterwards; K = untouched
+    } cases[] = {
+        {"subcode 0", 0, 6, DORV_OK, 0, 5, 0x0102},
+        {"subcode 1 refused but written", 1, 6, DORV_BAD_LENGTH, 1, K, K},
+        {"one byte short, subcode written", 0, 5, DORV_BAD_LENGTH, 0, K, K},
+        {"no byte 0 to write", 0, 0, DORV_BAD_LENGTH, K, K, K},
+        {"negative length", 0, -1, DORV_BAD_LENGTH, K, K, K},
+        {"length beyond the buffer", 0, 300, DORV_BAD_LENGTH, K, K, K},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DORVPKT p = packet(0x7B, c.len, {c.subcode, 5, 0x00, 0x00, 0x01, 0x02});
+        uint8_t sc = K, iv = K;
+        int32_t mask = K;
+        EXPECT_EQ(rpt_0x7B(p, sc, iv, mask), c.want);
+        EXPECT_EQ(sc, c.sc);
+        EXPECT_EQ(iv, c.iv);
+        EXPECT_EQ(mask, c.mask);
+    }
 }
 
 // ---- Content-dependent decoders -----------------------------------------
