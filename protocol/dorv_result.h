@@ -7,15 +7,15 @@ enum DORV_RESULT : short {
     // The data length (or, for a few reports, the subcode or mode) does not
     // fit the report's layout.
     DORV_BAD_LENGTH = 1,
-    // Nothing decodes this ID or 0x8F subcode; only the field view and its
-    // users give this, a typed decoder never does.
+    // No decoder for this ID or 0x8F subcode (in the report text: no
+    // display); the field view gives it, a typed decoder never does.
     DORV_NO_DECODER = 2,
 };
 
 // Number of results, for tables indexed by one.
 inline constexpr int DORV_RESULT_COUNT = 3;
 
-// The result's word in dorvdecode's status fields and statistics.
+// The result's name as the exporters write it (status fields, statistics).
 constexpr const char* dorv_result_name(DORV_RESULT r) {
     switch (r) {
     case DORV_OK: return "decoded";

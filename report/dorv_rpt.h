@@ -18,9 +18,9 @@ inline constexpr int DORV_RPT_BUFSIZE = 2000;
 extern char* pbuf;
 extern char* pbuf_end;
 // Outcome of the current packet: 0 shown (or nothing to show), 1 no display
-// for this ID or 0x8F subcode, 2 the decoder rejected the length. The
-// display has always numbered them this way, the other way round from
-// DORV_RESULT, so it is set only through parsed_code.
+// for this ID or 0x8F subcode, 2 the decoder rejected the length. These are
+// the display's own numbers, "no display" before "refused", the other way
+// round from DORV_RESULT: parsed is set only through parsed_code.
 extern int16_t parsed;
 constexpr int16_t parsed_code(DORV_RESULT r) {
     switch (r) {
