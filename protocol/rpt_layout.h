@@ -154,10 +154,10 @@ inline void dorv_get_fields(const uint8_t* base, Out&... out) {
 
 // A whole fixed-layout decoder: check the length, then unpack.
 template <const DORV_LAYOUT& L, class... Out>
-inline short dorv_unpack(const DORVPKT& rpt, Out&... out) {
-    if (rpt.len != L.len) return 1;
+inline DORV_RESULT dorv_unpack(const DORVPKT& rpt, Out&... out) {
+    if (rpt.len != L.len) return DORV_BAD_LENGTH;
     dorv_get_fields<L>(rpt.buf, out...);
-    return 0;
+    return DORV_OK;
 }
 
 #define DORV_LAYOUT_DEF(id, rpt, len, ...)                                                         \

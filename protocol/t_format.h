@@ -297,9 +297,8 @@ void cmd_0xBBq(DORVPKT& cmd, uint8_t subcode);
 short cmd_0xBBq_parse(const DORVPKT& cmd, uint8_t& subcode);
 void cmd_0xBBs(DORVPKT& cmd, const DORV_RCVR_CFG& cfg);
 
-// Receiver serial port. Codes as the monitor's port table: baud 1..9 =
-// 110..38400, data bits 2 = 7 and 3 = 8, parity 0/1/2 = none/odd/even, stop
-// bits 0/1 = 1/2.
+// Receiver serial port. Port codes: baud 1..9 = 110..38400, data bits 2 = 7
+// and 3 = 8, parity 0/1/2 = none/odd/even, stop bits 0/1 = 1/2.
 inline constexpr uint8_t DORV_PORT_PROTOCOL_DORV = 2;
 void cmd_0xBCq(DORVPKT& cmd, uint8_t port_num);
 short cmd_0xBCq_parse(const DORVPKT& cmd, uint8_t& port_num);

@@ -39,7 +39,7 @@ std::string show(const DORV_FIELD& f) {
     return s;
 }
 
-std::vector<std::string> fields(const DORVPKT& p, int want = 0) {
+std::vector<std::string> fields(const DORVPKT& p, DORV_RESULT want = DORV_OK) {
     std::vector<DORV_FIELD> v;
     EXPECT_EQ(dorv_decode_fields(p, v), want);
     std::vector<std::string> s;
@@ -115,7 +115,7 @@ TEST(FieldView, ContentDependentReports) {
     const uint32_t lon = 0xC0000000u;
     bPutULong(&lon, pv.buf + 16);
     std::vector<DORV_FIELD> v;
-    ASSERT_EQ(dorv_decode_fields(pv, v), 0);
+    ASSERT_EQ(dorv_decode_fields(pv, v), DORV_OK);
     ASSERT_EQ(v.size(), 1u + 3 + 4 + 4 + 16);
     EXPECT_STREQ(v[6].name, "lon");
     EXPECT_NEAR(v[6].d, -M_PI / 2, 1e-12);
@@ -127,25 +127,25 @@ TEST(FieldView, ResultCodes) {
     struct {
         const char* what;
         DORVPKT p;
-        int want;
+        DORV_RESULT want;
     } cases[] = {
-        {"wrong length", packet(0x41, 9), 1},
-        {"negative length", packet(0x41, -1), 1},
-        {"0x4A long form", packet(0x4A, 20), 0},
-        {"0x4A altitude form", packet(0x4A, 9), 0},
-        {"0x4A without text", packet(0x4A, 14), 1},
-        {"0xBB refused subcode", packet(0xBB, 40, {1}), 1},
-        {"0x7B refused subcode", packet(0x7B, 6, {2}), 1},
-        {"unknown ID", packet(0x99, 4), 2},
-        {"unknown superpacket subcode", packet(0x8F, 4, {0x99}), 2},
-        {"superpacket without subcode", packet(0x8F, 0), 1},
-        {"0x6F other subcode", packet(0x6F, 30, {0x02}), 2},
-        {"0x58 unknown data type", packet(0x58, 5, {2, 9, 3, 1}), 0},
+        {"wrong length", packet(0x41, 9), DORV_BAD_LENGTH},
+        {"negative length", packet(0x41, -1), DORV_BAD_LENGTH},
+        {"0x4A long form", packet(0x4A, 20), DORV_OK},
+        {"0x4A altitude form", packet(0x4A, 9), DORV_OK},
+        {"0x4A without text", packet(0x4A, 14), DORV_BAD_LENGTH},
+        {"0xBB refused subcode", packet(0xBB, 40, {1}), DORV_BAD_LENGTH},
+        {"0x7B refused subcode", packet(0x7B, 6, {2}), DORV_BAD_LENGTH},
+        {"unknown ID", packet(0x99, 4), DORV_NO_DECODER},
+        {"unknown superpacket subcode", packet(0x8F, 4, {0x99}), DORV_NO_DECODER},
+        {"superpacket without subcode", packet(0x8F, 0), DORV_BAD_LENGTH},
+        {"0x6F other subcode", packet(0x6F, 30, {0x02}), DORV_NO_DECODER},
+        {"0x58 unknown data type", packet(0x58, 5, {2, 9, 3, 1}), DORV_OK},
     };
     std::vector<DORV_FIELD> v;
     for (auto& c : cases) {
         EXPECT_EQ(dorv_decode_fields(c.p, v), c.want) << c.what;
-        if (c.want != 0) {
+        if (c.want != DORV_OK) {
             EXPECT_TRUE(v.empty()) << c.what;
         }
     }
@@ -156,10 +156,10 @@ TEST(FieldView, ReusesTheCallersVector) {
     v.reserve(64);
     const DORV_FIELD* data = v.data();
     DORVPKT p = packet(0x49, 32);
-    ASSERT_EQ(dorv_decode_fields(p, v), 0);
+    ASSERT_EQ(dorv_decode_fields(p, v), DORV_OK);
     EXPECT_EQ(v.size(), 32u);
     EXPECT_EQ(v[31].index, 31);
-    ASSERT_EQ(dorv_decode_fields(packet(0x46, 2, {1, 2}), v), 0);
+    ASSERT_EQ(dorv_decode_fields(packet(0x46, 2, {1, 2}), v), DORV_OK);
     EXPECT_EQ(v.size(), 2u);
     EXPECT_EQ(v.data(), data);
 }

@@ -217,20 +217,22 @@ TEST(DorvDecode, StatsCountAKnownComposition) {
     DECODE_OPTIONS opt;
     opt.stats = true;
     const std::string out = run(known_stream(), opt);
-    EXPECT_NE(out.find("0x41                  3            0            0"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("0x46                  0            1            0"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("0x99                  0            0            1"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("0x84                  2            0            0"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("packets                7\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("dropped (over 256)     1\n"), std::string::npos) << out;
-    // 13 bytes of NMEA, and the 257th byte of the dropped packet with the 43
-    // blanks after it up to the next DLE.
-    EXPECT_NE(out.find("text bytes             57\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("time span              2 s"), std::string::npos) << out;
+    const char* want[] = {
+        "report          decoded   bad_length  unsupported\n",
+        "0x41                  3            0            0\n",
+        "0x46                  0            1            0\n",
+        "0x99                  0            0            1\n",
+        "0x84                  2            0            0\n",
+        "packets                7\n",
+        "dropped (over 256)     1\n",
+        // 13 bytes of NMEA, and the 257th byte of the dropped packet with the
+        // 43 blanks after it up to the next DLE.
+        "text bytes             57\n",
+        "time span              2 s",
+    };
+    EXPECT_EQ(out.rfind(want[0], 0), 0u) << out;
+    for (const char* line : want)
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\nin\n" << out;
 }
 
 TEST(DorvDecode, OutputDoesNotDependOnHowTheInputIsCut) {
