@@ -239,15 +239,15 @@ const ROUND_TRIP cases[] = {
          a.sqrt_A = 5153.6f;
          a.M_0 = -1.25f;
          a.wn_oa = 2300;
-         uint8_t blk[SIM_ALM_BLOCK];
+         uint8_t blk[layout_0x58_alm.len];
          sim_alm_block(a, blk);
-         sim_rpt_0x58(r, 2, 2, 7, blk, SIM_ALM_BLOCK);
+         sim_rpt_0x58(r, 2, 2, 7, blk, layout_0x58_alm.len);
      },
      [](const DORVPKT& r) {
          const SYSTEM_DATA d = decode_0x58(r);
          ASSERT_EQ(d.result, 0);
          EXPECT_EQ(d.prn, 7);
-         EXPECT_EQ(d.n, SIM_ALM_BLOCK);
+         EXPECT_EQ(d.n, layout_0x58_alm.len);
          EXPECT_EQ(d.a.t_oa_raw, 15);
          EXPECT_EQ(d.a.e, 0.004f);
          EXPECT_EQ(d.a.M_0, -1.25f);
@@ -257,9 +257,9 @@ const ROUND_TRIP cases[] = {
      [](DORVPKT& r) {
          uint8_t hl[32] = {};
          hl[30] = 0x3F;
-         uint8_t blk[SIM_HEALTH_BLOCK];
+         uint8_t blk[layout_0x58_alh.len];
          sim_health_block(252, hl, 15, blk);
-         sim_rpt_0x58(r, 2, 3, 0, blk, SIM_HEALTH_BLOCK);
+         sim_rpt_0x58(r, 2, 3, 0, blk, layout_0x58_alh.len);
      },
      [](const DORVPKT& r) {
          const SYSTEM_DATA d = decode_0x58(r);
@@ -271,9 +271,9 @@ const ROUND_TRIP cases[] = {
     {"0x58 ionosphere", 0x58,
      [](DORVPKT& r) {
          ION_INFO ion{1e-8f, 2e-8f, -6e-8f, -1e-7f, 9e4f, 1e5f, -6e4f, -3e5f};
-         uint8_t blk[SIM_ION_BLOCK];
+         uint8_t blk[layout_0x58_ion.len];
          sim_ion_block(ion, blk);
-         sim_rpt_0x58(r, 2, 4, 0, blk, SIM_ION_BLOCK);
+         sim_rpt_0x58(r, 2, 4, 0, blk, layout_0x58_ion.len);
      },
      [](const DORVPKT& r) {
          const SYSTEM_DATA d = decode_0x58(r);
@@ -284,9 +284,9 @@ const ROUND_TRIP cases[] = {
     {"0x58 UTC", 0x58,
      [](DORVPKT& r) {
          UTC_INFO u{-9.3e-10, 1e-14f, 18, 405504, 2300, 2301, 7, 18};
-         uint8_t blk[SIM_UTC_BLOCK];
+         uint8_t blk[layout_0x58_utc.len];
          sim_utc_block(u, blk);
-         sim_rpt_0x58(r, 2, 5, 0, blk, SIM_UTC_BLOCK);
+         sim_rpt_0x58(r, 2, 5, 0, blk, layout_0x58_utc.len);
      },
      [](const DORVPKT& r) {
          const SYSTEM_DATA d = decode_0x58(r);
@@ -306,9 +306,9 @@ const ROUND_TRIP cases[] = {
          nav.ephorb.e = 0.0123;
          nav.ephorb.sqrt_A = 5153.65;
          nav.ephorb.ODOT_n = -7.29e-5;
-         uint8_t blk[SIM_NAV_BLOCK];
+         uint8_t blk[layout_0x58_nav.len];
          sim_nav_block(nav, blk);
-         sim_rpt_0x58(r, 2, 6, 12, blk, SIM_NAV_BLOCK);
+         sim_rpt_0x58(r, 2, 6, 12, blk, layout_0x58_nav.len);
      },
      [](const DORVPKT& r) {
          const SYSTEM_DATA d = decode_0x58(r);
