@@ -1,5 +1,13 @@
-# Installing and packaging.  Included last, so that every program target
-# exists; the rules of the monitor apply once its target does.
+# Installing: the programs, their manual pages (doc/*.1.scd), and the
+# monitor's desktop entry and icon.  Included last, so that every program
+# target exists; the rules of the monitor apply once its target does.
+include(GNUInstallDirs)
+
+set(dorv_programs dorvchat dorvsim dorvdecode)
+if(TARGET dorvmonitor32)
+  list(APPEND dorv_programs dorvmonitor32)
+endif()
+set(dorv_docdir ${CMAKE_INSTALL_DATADIR}/doc/dorv-tools)
 
 # The one version, for the programs that print theirs with --version.
 foreach(prog dorvsim dorvdecode dorvmonitor32)
@@ -7,6 +15,48 @@ foreach(prog dorvsim dorvdecode dorvmonitor32)
     target_compile_definitions(${prog} PRIVATE DORV_VERSION="${PROJECT_VERSION}")
   endif()
 endforeach()
+
+install(TARGETS ${dorv_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# ---- Manual pages: scdoc to roff, gzipped as Debian wants them -------------
+find_program(DORV_SCDOC scdoc)
+set(dorv_man_pages)
+if(DORV_SCDOC)
+  foreach(prog ${dorv_programs})
+    set(scd ${PROJECT_BINARY_DIR}/man/${prog}.1.scd)
+    set(page ${PROJECT_BINARY_DIR}/man/${prog}.1)
+    configure_file(${PROJECT_SOURCE_DIR}/doc/${prog}.1.scd ${scd} @ONLY)
+    add_custom_command(
+      OUTPUT ${page}.gz
+      COMMAND sh -c "exec \"$0\" <\"$1\" >\"$2\"" ${DORV_SCDOC} ${scd} ${page}
+      COMMAND sh -c "exec gzip -9n <\"$0\" >\"$1\"" ${page} ${page}.gz
+      DEPENDS ${scd}
+      COMMENT "Manual page ${prog}(1)"
+      VERBATIM)
+    list(APPEND dorv_man_pages ${page}.gz)
+  endforeach()
+  add_custom_target(dorv_man ALL DEPENDS ${dorv_man_pages})
+  install(FILES ${dorv_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  message(WARNING "scdoc not found: no manual pages (scripts/install-deps.sh installs it)")
+endif()
+
+# ---- The monitor in the desktop's menu ---------------------------------------
+if(TARGET dorvmonitor32)
+  install(FILES dist/dorvmonitor32.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES dist/dorvmonitor32.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+# ---- Copyright and changelog, where every Debian package has them -----------
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+  COMMAND sh -c "exec gzip -9n <\"$0\" >\"$1\"" ${PROJECT_SOURCE_DIR}/dist/changelog
+          ${PROJECT_BINARY_DIR}/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/dist/changelog
+  VERBATIM)
+add_custom_target(dorv_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+install(FILES dist/copyright ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${dorv_docdir})
 
 # ---- Checks of what is installed ----------------------------------------------
 if(BUILD_TESTING)
@@ -18,4 +68,13 @@ if(BUILD_TESTING)
         PASS_REGULAR_EXPRESSION "^${prog} ${version_re}\n$")
     endif()
   endforeach()
+  if(DORV_SCDOC)
+    foreach(page ${dorv_man_pages})
+      get_filename_component(name ${page} NAME_WE)
+      add_test(NAME man_${name}
+               COMMAND sh ${PROJECT_SOURCE_DIR}/dist/tests/render_man.sh ${page})
+    endforeach()
+  endif()
+  add_test(NAME desktop_entry
+           COMMAND desktop-file-validate ${PROJECT_SOURCE_DIR}/dist/dorvmonitor32.desktop)
 endif()
