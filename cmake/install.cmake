@@ -1,6 +1,7 @@
-# Installing: the programs, their manual pages (doc/*.1.scd), and the
-# monitor's desktop entry and icon.  Included last, so that every program
-# target exists; the rules of the monitor apply once its target does.
+# Installing: the programs, their manual pages (doc/*.1.scd) and shell
+# completions, and the monitor's desktop entry and icon.  Included last, so
+# that every program target exists; the rules of the monitor apply once its
+# target does.
 include(GNUInstallDirs)
 
 set(dorv_programs dorvchat dorvsim dorvdecode)
@@ -41,6 +42,22 @@ else()
   message(WARNING "scdoc not found: no manual pages (scripts/install-deps.sh installs it)")
 endif()
 
+# ---- Bash completion: dorvdecode's report IDs come from the decoders -------
+add_executable(dorv_report_ids dist/report_ids.cpp)
+target_link_libraries(dorv_report_ids PRIVATE dorv_protocol)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/completions/dorvdecode
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/completions
+  COMMAND dorv_report_ids ${PROJECT_SOURCE_DIR}/dist/completions/dorvdecode.in
+          ${PROJECT_BINARY_DIR}/completions/dorvdecode
+  DEPENDS dorv_report_ids ${PROJECT_SOURCE_DIR}/dist/completions/dorvdecode.in
+  COMMENT "Bash completion of dorvdecode"
+  VERBATIM)
+add_custom_target(dorv_completions ALL DEPENDS ${PROJECT_BINARY_DIR}/completions/dorvdecode)
+install(FILES ${PROJECT_BINARY_DIR}/completions/dorvdecode
+              ${PROJECT_SOURCE_DIR}/dist/completions/dorvsim
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 # ---- The monitor in the desktop's menu ---------------------------------------
 if(TARGET dorvmonitor32)
   install(FILES dist/dorvmonitor32.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -77,4 +94,9 @@ if(BUILD_TESTING)
   endif()
   add_test(NAME desktop_entry
            COMMAND desktop-file-validate ${PROJECT_SOURCE_DIR}/dist/dorvmonitor32.desktop)
+  add_test(NAME bash_completion
+           COMMAND bash ${PROJECT_SOURCE_DIR}/dist/tests/completion_test.sh
+                   ${PROJECT_BINARY_DIR}/completions/dorvdecode
+                   ${PROJECT_SOURCE_DIR}/dist/completions/dorvsim
+                   $<TARGET_FILE:dorvdecode> $<TARGET_FILE:dorvsim>)
 endif()
