@@ -1,7 +1,7 @@
-# Installing: the programs, their manual pages (doc/*.1.scd) and shell
-# completions, and the monitor's desktop entry and icon.  Included last, so
-# that every program target exists; the rules of the monitor apply once its
-# target does.
+# Installing and packaging: the programs, their manual pages (doc/*.1.scd)
+# and shell completions, the monitor's desktop entry and icon, and a .deb
+# (CPack).  Included last, so that every program target exists; the rules of
+# the monitor apply once its target does.
 include(GNUInstallDirs)
 
 set(dorv_programs dorvchat dorvsim dorvdecode)
@@ -81,8 +81,10 @@ if(BUILD_TESTING)
   foreach(prog dorvsim dorvdecode dorvmonitor32)
     if(TARGET ${prog})
       add_test(NAME ${prog}_version COMMAND ${prog} --version)
+      # CI has no display, and --version must not want one.
       set_tests_properties(${prog}_version PROPERTIES
-        PASS_REGULAR_EXPRESSION "^${prog} ${version_re}\n$")
+        PASS_REGULAR_EXPRESSION "^${prog} ${version_re}\n$"
+        ENVIRONMENT QT_QPA_PLATFORM=offscreen)
     endif()
   endforeach()
   if(DORV_SCDOC)
@@ -100,3 +102,33 @@ if(BUILD_TESTING)
                    ${PROJECT_SOURCE_DIR}/dist/completions/dorvsim
                    $<TARGET_FILE:dorvdecode> $<TARGET_FILE:dorvsim>)
 endif()
+
+# ---- The Debian package: cmake --build --preset default --target package -----
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME dorv-tools)
+set(CPACK_PACKAGE_VENDOR "DORV tools team")
+set(CPACK_PACKAGE_CONTACT "DORV tools team <dorv-tools@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tools for GPS receivers that speak the DORV protocol")
+set(dorv_description
+    "Programs to watch, drive and simulate a GPS receiver that speaks DORV, a
+binary packet protocol, over a serial line, and to decode its recordings:
+dorvchat, a terminal program that shows every report and sends commands
+with single keys; dorvsim, a simulated receiver on a pseudo-terminal or a
+TCP port; dorvdecode, which turns recordings into text, JSON lines, CSV
+or GPX")
+if(TARGET dorvmonitor32)
+  string(APPEND dorv_description "; dorvmonitor32, a windowed dashboard
+of the receiver's time, position, satellites and status")
+endif()
+set(CPACK_PACKAGE_DESCRIPTION "${dorv_description}.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION comm)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Not the builder's umask: Debian's directories are 0755.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\\\.git/")
+include(CPack)
