@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dorv_rpt.h"
+#include "rpt_layout.h"
 #include "t_format.h"
 
 namespace {
@@ -162,6 +163,20 @@ TEST_F(RptTest, FallbacksAndTheirOutcome) {
         last_rptcode = 0;
         EXPECT_EQ(show(c.pkt), c.text) << c.what;
         EXPECT_EQ(parsed, c.parsed) << c.what;
+    }
+}
+
+// A report the library can decode by its layout must also have its text.
+TEST_F(RptTest, EveryFixedLayoutHasADisplay) {
+    for (const DORV_LAYOUT* L : dorv_fixed_layouts) {
+        const bool super = L->rpt >= 256;
+        PKT p(super ? DORV_SUPER_RPT : static_cast<uint8_t>(L->rpt));
+        if (super) p.u8(L->rpt - 256);
+        p.fill(L->len - p.p.len, 3); // 3, a code type that 0x59 shows
+        last_rptcode = 0;
+        const std::string text = show(p.p);
+        EXPECT_EQ(parsed, 0) << std::hex << L->rpt << ": " << text;
+        EXPECT_FALSE(text.empty()) << std::hex << L->rpt;
     }
 }
 
