@@ -1,50 +1,75 @@
 #include "fake_serial.h"
 
+#include <cstring>
+
 #include "t_format.h"
 #include "t_parser.h"
 
 namespace {
 
-class FakeSerialDevice : public SerialDevice {
+class FakeSerialDevice final : public SerialDevice {
   public:
-    FakeSerialDevice(FAKE_SERIAL& line, const std::string& name) : line_(line) { name_ = name; }
+    FakeSerialDevice(std::shared_ptr<FAKE_SERIAL> line, const std::string& name)
+        : line_(std::move(line)) {
+        name_ = name;
+    }
+    ~FakeSerialDevice() override { line_->closed = true; }
+
     int configure(const SERIAL_SETTINGS& s) override {
-        line_.settings = s;
+        if (s.baud == line_->refuse_baud) {
+            error_ = name_ + ": the device refused " + std::to_string(s.baud);
+            return -1;
+        }
+        line_->settings = s;
+        line_->configured.push_back(s);
         return 0;
     }
     ssize_t read_some(uint8_t* buf, size_t n) override {
-        if (line_.lost) {
-            error_ = name_ + ": device lost (unplugged)";
+        ++line_->reads;
+        auto& rx = line_->rx;
+        if (rx.empty()) {
+            if (!line_->lost) return 0;
+            error_ = name_ + ": device lost (" + line_->lost_why + ")";
             return SERIAL_LOST;
         }
-        size_t k = 0;
-        for (; k < n && !line_.rx.empty(); ++k) {
-            buf[k] = line_.rx.front();
-            line_.rx.pop_front();
-        }
-        return static_cast<ssize_t>(k);
+        std::vector<uint8_t>& c = rx.front();
+        const size_t take = c.size() < n ? c.size() : n;
+        if (take > 0) std::memcpy(buf, c.data(), take);
+        c.erase(c.begin(), c.begin() + static_cast<long>(take));
+        if (c.empty()) rx.pop_front();
+        return static_cast<ssize_t>(take);
     }
     ssize_t write_bytes(const uint8_t* p, size_t n, int) override {
+        FAKE_SERIAL& l = *line_;
         for (size_t i = 0; i < n; ++i) {
-            line_.tx.push_back(p[i]);
-            dorv_input_proc(line_.framer, p[i]);
-            if (line_.framer.status != RX_COMPLETE) continue;
-            line_.sent.push_back({line_.now ? line_.now() : 0, line_.framer});
-            line_.framer.status = RX_IDLE;
+            l.written.push_back(p[i]);
+            dorv_input_proc(l.framer, p[i]);
+            if (l.framer.status != RX_COMPLETE) continue;
+            l.sent.push_back({l.now ? l.now() : 0, l.framer});
+            l.framer.status = RX_IDLE;
             // A copy: the far end may queue answers, or even clear sent.
-            const DORVPKT pkt = line_.sent.back().pkt;
-            if (line_.respond) line_.respond(pkt);
+            const DORVPKT pkt = l.sent.back().pkt;
+            if (l.respond) l.respond(pkt);
         }
         return static_cast<ssize_t>(n);
     }
-    int set_break(bool) override { return 0; }
-    int drain() override { return 0; }
-    int purge() override { return 0; }
+    int set_break(bool on) override {
+        line_->breaks.push_back(on);
+        return 0;
+    }
+    int drain() override {
+        ++line_->drains;
+        return 0;
+    }
+    int purge() override {
+        ++line_->purges;
+        return 0;
+    }
     int poll_fd() const override { return -1; }
-    int next_event_ms() const override { return line_.rx.empty() ? -1 : 0; }
+    int next_event_ms() const override { return line_->rx.empty() ? -1 : 0; }
 
   private:
-    FAKE_SERIAL& line_;
+    std::shared_ptr<FAKE_SERIAL> line_;
 };
 
 } // namespace
@@ -58,12 +83,12 @@ std::vector<uint8_t> framed(const DORVPKT& p) {
     return out;
 }
 
-void FAKE_SERIAL::receive(const std::vector<uint8_t>& bytes) {
-    rx.insert(rx.end(), bytes.begin(), bytes.end());
+void FAKE_SERIAL::receive(const std::vector<uint8_t>& chunk) {
+    rx.push_back(chunk);
 }
 
 void FAKE_SERIAL::receive(const std::string& text) {
-    rx.insert(rx.end(), text.begin(), text.end());
+    rx.emplace_back(text.begin(), text.end());
 }
 
 void FAKE_SERIAL::receive(const DORVPKT& report) {
@@ -84,16 +109,17 @@ int FAKE_SERIAL::sent_count(uint8_t code) const {
     return n;
 }
 
-std::unique_ptr<SerialDevice> fake_serial_device(FAKE_SERIAL& line, const std::string& name) {
-    return std::make_unique<FakeSerialDevice>(line, name);
+std::unique_ptr<SerialDevice> fake_serial_device(std::shared_ptr<FAKE_SERIAL> line,
+                                                 const std::string& name) {
+    return std::make_unique<FakeSerialDevice>(std::move(line), name);
 }
 
-void fake_serial_register(const std::string& prefix, FAKE_SERIAL& line) {
+void fake_serial_register(const std::string& prefix, std::shared_ptr<FAKE_SERIAL> line) {
     serial_register_backend(prefix,
-                            [prefix, &line](const std::string& rest, const SERIAL_SETTINGS& s,
-                                            std::string&) -> std::unique_ptr<SerialDevice> {
-                                ++line.opens;
-                                line.settings = s;
+                            [prefix, line](const std::string& rest, const SERIAL_SETTINGS& s,
+                                           std::string&) -> std::unique_ptr<SerialDevice> {
+                                ++line->opens;
+                                line->settings = s;
                                 return fake_serial_device(line, prefix + rest);
                             });
 }

@@ -17,7 +17,8 @@
 
 namespace chat_bench {
 
-inline FAKE_SERIAL line;
+inline const auto shared_line = std::make_shared<FAKE_SERIAL>();
+inline FAKE_SERIAL& line = *shared_line;
 inline int32_t fake_now = 0;
 
 // chat_platform.exit throws this instead of ending the test program.
@@ -65,7 +66,7 @@ class ChatBench : public ::testing::Test {
     IN_TEMP_DIR cwd{"dorvchat"};
 
     static void SetUpTestSuite() {
-        fake_serial_register("test:", line);
+        fake_serial_register("test:", shared_line);
         setenv("DORV_COM1", "test:line", 1);
         setenv("DORV_COM2", "test:line", 1);
         setenv("TZ", "UTC", 1);

@@ -179,27 +179,27 @@ TEST_F(Chat, RawCommandStringIsSent) {
     con_script_keys("%8e 15\r");
     run();
     ASSERT_EQ(line.sent_count(0x8E), 1);
-    EXPECT_EQ(line.tx, (BYTES{DLE, 0x8E, 0x15, DLE, ETX}));
+    EXPECT_EQ(line.written, (BYTES{DLE, 0x8E, 0x15, DLE, ETX}));
 
-    line.tx.clear();
+    line.written.clear();
     con_script_keys("%10 01\r");
     stop_here();
     run();
-    EXPECT_TRUE(line.tx.empty());
+    EXPECT_TRUE(line.written.empty());
     EXPECT_NE(line_of("Packet ID 0x10 cannot be sent."), 0);
 
     // A mistyped byte sends nothing, not the bytes before it.
     con_script_keys("%21 123 4\r");
     stop_here();
     run();
-    EXPECT_TRUE(line.tx.empty());
+    EXPECT_TRUE(line.written.empty());
     EXPECT_NE(line_of("Not a hex byte: '123'"), 0);
 }
 
 TEST_F(Chat, AlmanacTransfersAskFirstAndReportFailure) {
     start();
     con_script_keys("!n@n");
-    con_script_action([] { EXPECT_TRUE(line.tx.empty()); });
+    con_script_action([] { EXPECT_TRUE(line.written.empty()); });
     // No GPSALM.DAT to upload; a receiver that never answers the download.
     con_script_keys("@y");
     con_script_until([] { return line_of("Loading aborted") != 0; }, 20000);

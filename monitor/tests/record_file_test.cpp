@@ -112,9 +112,9 @@ TEST(RecordFile, DorvdecodeReadsTheSameReportsFromIt) {
     ASSERT_EQ(record_open(rf, dir.file("r.dvp")), 0) << rf.error;
     SCRIPTED_LINK s;
     for (size_t at = 0; at < line.size(); at += 192) // 200 ms of a 9600-baud line
-        s.line->queue(Bytes(line.begin() + static_cast<long>(at),
-                            line.begin() + static_cast<long>(std::min(at + 192, line.size()))));
-    while (!s.line->chunks.empty())
+        s.line->receive(Bytes(line.begin() + static_cast<long>(at),
+                              line.begin() + static_cast<long>(std::min(at + 192, line.size()))));
+    while (!s.line->rx.empty())
         poll_receive(*s.link, [&rf](const LINK_PACKET& p) {
             EXPECT_EQ(record_packet(rf, p.id, p.data, p.length), 0) << rf.error;
         });

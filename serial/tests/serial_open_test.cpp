@@ -8,7 +8,7 @@
 namespace {
 
 // Backends that the layer does not know, as the simulator registers one.
-FAKE_SERIAL line;
+const auto line = std::make_shared<FAKE_SERIAL>();
 
 TEST(SerialOpen, RegisteredBackendsServeTheirPrefix) {
     serial_register_backend("fake",
