@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "dorv_fmt.h"
+#include "gps_time.h"
 #include "t_parser.h"
 
 char* pbuf = nullptr;
@@ -82,7 +83,7 @@ struct TOW_PARTS {
     double seconds;
 };
 TOW_PARTS split_tow(double tow) {
-    TOW_PARTS t{tow >= 0.0 && tow < 604800.0, 0, 0, 0, 0.0};
+    TOW_PARTS t{gps_tow_valid(tow), 0, 0, 0, 0.0};
     t.day = trunc_int(tow / 86400.0);
     t.hours = trunc_int(std::fmod(tow / 3600.0, 24.0));
     t.minutes = trunc_int(std::fmod(tow / 60.0, 60.0));
@@ -174,7 +175,7 @@ const char* show_time(float time_of_week) {
     // NaN from a damaged packet fails every comparison, so it lands on "bad".
     if (time_of_week == -1.0f) {
         dorv_snprintf(timestring, sizeof timestring, "   <No time yet>   ");
-    } else if (!(time_of_week >= 0.0f && time_of_week < 604800.0f)) {
+    } else if (!gps_tow_valid(time_of_week)) {
         dorv_snprintf(timestring, sizeof timestring, "     <Bad time>     ");
     } else {
         const TOW_PARTS t = split_tow(time_of_week);

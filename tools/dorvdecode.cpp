@@ -11,14 +11,14 @@
 
 #include "dorv_fmt.h"
 #include "dorv_rpt.h"
-#include "geodesy.h"
+#include "gps_time.h"
 #include "rpt_fields.h"
 #include "t_parser.h"
+#include "wgs84.h"
 
 namespace {
 
 constexpr size_t FLUSH_AT = 1 << 16;
-constexpr double WEEK_SECONDS = 604800.0;
 
 void flush_out(DECODER& d) {
     if (d.olen && !d.write_failed && std::fwrite(d.obuf.data(), 1, d.olen, d.out) != d.olen)
@@ -114,10 +114,6 @@ void put_key(DECODER& d, const char* name) {
     put(d, "\":", 2);
 }
 
-double gps_seconds(int week, double tow) {
-    return week * WEEK_SECONDS + tow;
-}
-
 void note_time(DECODER& d, double t) {
     if (!std::isfinite(t)) return;
     DECODE_STATS& s = d.stats;
@@ -204,9 +200,9 @@ uint64_t packet_start(const DECODER& d) {
 // A time of week from a report: with a week number seen it is a point in
 // GPS time; without one only the span within the week can be told.
 void note_tow(DECODER& d, double tow) {
-    if (!(tow >= 0 && tow < WEEK_SECONDS)) return;
+    if (!gps_tow_valid(tow)) return;
     if (d.week >= 0) {
-        note_time(d, gps_seconds(d.week, tow));
+        note_time(d, gps_time_of(d.week, tow));
         return;
     }
     DECODE_STATS& s = d.stats;
@@ -279,9 +275,9 @@ void track_time(DECODER& d, const DORVPKT& r, int number) {
 // ---- GPX -----------------------------------------------------------------
 
 void gpx_time(DECODER& d, float tow) {
-    if (d.week < 0 || !(tow >= 0 && tow < WEEK_SECONDS)) return;
-    // GPS time began at 1980-01-06 00:00:00 UTC; GPX wants UTC.
-    const double t = 315964800.0 + gps_seconds(d.week, tow) - d.utc_offset;
+    if (d.week < 0 || !gps_tow_valid(tow)) return;
+    // GPX wants UTC.
+    const double t = gps_to_unix(gps_time_of(d.week, tow), d.utc_offset);
     const time_t whole = static_cast<time_t>(std::floor(t));
     const int ms = static_cast<int>(std::lround((t - std::floor(t)) * 1000.0));
     struct tm tmv;
@@ -611,12 +607,10 @@ void write_stats(DECODER& d) {
     out(std::snprintf(line, sizeof line, "input bytes            %llu\n",
                       (unsigned long long)s.input_bytes));
     if (s.have_time) {
-        const int w0 = static_cast<int>(s.first_time / WEEK_SECONDS);
-        const int w1 = static_cast<int>(s.last_time / WEEK_SECONDS);
+        const GPS_WEEK_TOW w0 = gps_week_tow(s.first_time), w1 = gps_week_tow(s.last_time);
         out(std::snprintf(line, sizeof line,
                           "time span              %.0f s (week %d %.3f s to week %d %.3f s)\n",
-                          s.last_time - s.first_time, w0, s.first_time - w0 * WEEK_SECONDS, w1,
-                          s.last_time - w1 * WEEK_SECONDS));
+                          s.last_time - s.first_time, w0.week, w0.tow, w1.week, w1.tow));
     } else if (s.have_tow) {
         out(std::snprintf(
             line, sizeof line,
