@@ -11,13 +11,12 @@ command -v tmux >/dev/null || { echo "dorvchat_e2e: tmux is needed" >&2; exit 1;
 
 work=$(mktemp -d)
 session=dorvchat_e2e
-# A server of our own: parallel runs cannot kill each other's sessions, and
-# a session that outlives every run keeps the server from exiting between
-# them (a new client racing a dying server fails with "server exited
-# unexpectedly").
-socket=dorvchat_e2e_$$
+# A server of our own, on a socket in the work folder: parallel runs cannot
+# kill each other's sessions, the socket goes with the folder, and a session
+# that outlives every run keeps the server from exiting between them (a new
+# client racing a dying server fails with "server exited unexpectedly").
 unset TMUX
-tmux() { command tmux -L "$socket" "$@"; }
+tmux() { command tmux -S "$work/tmux.sock" "$@"; }
 simpid=
 cleanup() {
     tmux kill-server 2>/dev/null || true
