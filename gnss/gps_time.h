@@ -16,9 +16,9 @@ struct GPS_WEEK_TOW_SGL {
     float tow;
 };
 
-// tow is in [0, 604800) for every time of a week that fits an int: a time
-// before the epoch has a negative week. Beyond that the week saturates and
-// tow is what is left; NaN gives week 0 and a NaN tow.
+// For any time whose week fits an int, tow is in [0, 604800); a time before
+// the epoch has a negative week. Beyond that the week saturates and tow is
+// the rest; NaN gives week 0 and a NaN tow.
 GPS_WEEK_TOW gps_week_tow(double gps_time);
 // The last 1/32 s of a week rounds up to 604800.0f as a single; that instant
 // is tow 0 of the next week.

@@ -35,7 +35,9 @@ GNSS_VEC enu_offset(const LLA_POS& ref, const GNSS_VEC& ecef);
 
 // Metres per radian of latitude and of longitude at a latitude, for the
 // offsets of later fixes from a reference fix: north = (lat - lat0) x north
-// scale, east = (lon - lon0) x east scale.
+// scale, east = (lon - lon0) x east scale. With D = (a^2 - b^2) cos^2(lat0)
+// + b^2, north = a^2 b^2 / (D sqrt(D)) and east = a^2 cos(lat0) / sqrt(D),
+// from the display's own rounded a^2 and b^2 (wgs84.cpp), not WGS84_E2.
 double delta_north_scale(double lat0);
 double delta_east_scale(double lat0);
 

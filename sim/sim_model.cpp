@@ -384,36 +384,50 @@ SIM_SKY sim_sky_at(const SIM_ALMANAC& alm, const SIM_PV& site, double t, double 
     for (size_t i = 0; i < sky.tracked.size(); ++i)
         sky.tracked[i].channel = static_cast<uint8_t>(i);
 
-    // Candidates for the fix; drop one at a time the satellite whose loss
-    // costs the least PDOP until eight are left.
+    // Candidates for the fix: every tracked satellite with enough signal.
     std::vector<int> cand;
     for (size_t i = 0; i < sky.tracked.size(); ++i)
         if (sky.tracked[i].snr >= cno_mask) cand.push_back(static_cast<int>(i));
     GNSS_VEC los[SIM_CHANNELS];
     for (size_t i = 0; i < sky.tracked.size(); ++i)
         los[i] = los_of(sky.tracked[i].el, sky.tracked[i].az);
-    auto pdop_of = [&](const std::vector<int>& set, SIM_DOPS& d) {
+    auto pdop_of = [&](const int* set, int n, SIM_DOPS& d) {
         GNSS_VEC v[SIM_CHANNELS];
-        for (size_t k = 0; k < set.size(); ++k)
+        for (int k = 0; k < n; ++k)
             v[k] = los[set[k]];
-        return dops_of(v, static_cast<int>(set.size()), d) ? d.pdop : 1e9f;
+        return dops_of(v, n, d) ? d.pdop : 1e9f;
     };
-    while (cand.size() > SIM_MAX_USED) {
-        size_t best = 0;
+    // Of more than eight, the eight of lowest PDOP, trying every set (at
+    // most 12 choose 8 = 495): dropping the cheapest satellite one at a time
+    // misses the best set a few percent of the time. A satellite more never
+    // raises the PDOP, so no smaller set needs trying. Ties go to the first
+    // set in channel order.
+    if (cand.size() > SIM_MAX_USED) {
+        const int n = static_cast<int>(cand.size());
+        int pick[SIM_MAX_USED], set[SIM_MAX_USED], best[SIM_MAX_USED];
+        for (int k = 0; k < SIM_MAX_USED; ++k)
+            pick[k] = k;
         float best_pdop = 2e9f;
-        for (size_t k = 0; k < cand.size(); ++k) {
-            std::vector<int> rest = cand;
-            rest.erase(rest.begin() + static_cast<long>(k));
+        for (;;) {
+            for (int k = 0; k < SIM_MAX_USED; ++k)
+                set[k] = cand[pick[k]];
             SIM_DOPS d;
-            const float p = pdop_of(rest, d);
+            const float p = pdop_of(set, SIM_MAX_USED, d);
             if (p < best_pdop) {
                 best_pdop = p;
-                best = k;
+                std::copy(std::begin(set), std::end(set), std::begin(best));
             }
+            int k = SIM_MAX_USED - 1; // the next set in lexicographic order
+            while (k >= 0 && pick[k] == n - SIM_MAX_USED + k)
+                --k;
+            if (k < 0) break;
+            ++pick[k];
+            for (int j = k + 1; j < SIM_MAX_USED; ++j)
+                pick[j] = pick[j - 1] + 1;
         }
-        cand.erase(cand.begin() + static_cast<long>(best));
+        cand.assign(std::begin(best), std::end(best));
     }
-    pdop_of(cand, sky.dops);
+    pdop_of(cand.data(), static_cast<int>(cand.size()), sky.dops);
     for (int idx : cand) {
         sky.tracked[idx].used = true;
         sky.used_prn[sky.nused++] = sky.tracked[idx].prn;

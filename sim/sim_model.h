@@ -118,8 +118,8 @@ struct SIM_SKY {
 };
 
 // Every healthy satellite above elev_mask is tracked (at most 12, highest
-// first); of those with a signal at or above cno_mask up to eight are used,
-// chosen for the lowest PDOP.
+// first); of those with a signal at or above cno_mask up to eight are used:
+// the set of lowest PDOP of all the sets of eight.
 SIM_SKY sim_sky_at(const SIM_ALMANAC& alm, const SIM_PV& site, double t, double elev_mask,
                    double cno_mask, uint64_t seed);
 

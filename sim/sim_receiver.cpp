@@ -579,13 +579,13 @@ bool system_data(const SIM_RECEIVER& rx, uint8_t type, uint8_t prn, double t,
     switch (type) {
     case 2: {
         if (a == nullptr) return false;
-        uint8_t b[SIM_ALM_BLOCK];
+        uint8_t b[layout_0x58_alm.len];
         sim_alm_block(alm_info(*a, week), b);
         block.assign(std::begin(b), std::end(b));
         return true;
     }
     case 3: {
-        uint8_t h[32], b[SIM_HEALTH_BLOCK];
+        uint8_t h[32], b[layout_0x58_alh.len];
         sv_health(rx, h);
         const SIM_ALM& ref = first_alm(rx);
         sim_health_block(static_cast<uint8_t>(ref.week & 0xFF), h,
@@ -596,7 +596,7 @@ bool system_data(const SIM_RECEIVER& rx, uint8_t type, uint8_t prn, double t,
     case 4: {
         const ION_INFO ion{1.1176e-08f, 7.4506e-09f, -5.9605e-08f, -5.9605e-08f,
                            90112.0f,    0.0f,        -196608.0f,   -65536.0f};
-        uint8_t b[SIM_ION_BLOCK];
+        uint8_t b[layout_0x58_ion.len];
         sim_ion_block(ion, b);
         block.assign(std::begin(b), std::end(b));
         return true;
@@ -610,14 +610,14 @@ bool system_data(const SIM_RECEIVER& rx, uint8_t type, uint8_t prn, double t,
                            static_cast<int16_t>(week),
                            7,
                            SIM_UTC_OFFSET};
-        uint8_t b[SIM_UTC_BLOCK];
+        uint8_t b[layout_0x58_utc.len];
         sim_utc_block(utc, b);
         block.assign(std::begin(b), std::end(b));
         return true;
     }
     case 6: {
         if (a == nullptr) return false;
-        uint8_t b[SIM_NAV_BLOCK];
+        uint8_t b[layout_0x58_nav.len];
         sim_nav_block(nav_info(*a, t), b);
         block.assign(std::begin(b), std::end(b));
         return true;

@@ -450,13 +450,7 @@ void put_field_value(DECODER& d, const DORV_FIELD& f, bool json) {
     }
 }
 
-const char* outcome_name(int outcome) {
-    return outcome == DEC_DECODED      ? "decoded"
-           : outcome == DEC_BAD_LENGTH ? "bad_length"
-                                       : "unsupported";
-}
-
-void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, int outcome,
+void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, DORV_RESULT outcome,
                   const std::vector<DORV_FIELD>& wire) {
     const std::vector<DORV_FIELD>& fields = grouped(wire);
     put(d, "{\"offset\":");
@@ -470,9 +464,9 @@ void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, int outcome,
     put(d, ",\"len\":");
     put_int(d, static_cast<int>(r.len));
     put(d, ",\"status\":\"");
-    put_cstr(d, outcome_name(outcome));
+    put_cstr(d, dorv_result_name(outcome));
     put(d, '"');
-    if (outcome == DEC_DECODED) {
+    if (outcome == DORV_OK) {
         put(d, ",\"fields\":{");
         const size_t nf = fields.size(); // put's stores could alias the vector
         for (size_t i = 0; i < nf; ++i) {
@@ -567,7 +561,7 @@ void packet_done(DECODER& d) {
     fields.clear();
     const bool want_fields = d.opt.stats || d.opt.format == DECODE_FORMAT::jsonl ||
                              (d.opt.format == DECODE_FORMAT::csv && number == d.opt.csv_report);
-    const int outcome = want_fields ? dorv_decode_fields(r, fields) : DEC_DECODED;
+    const DORV_RESULT outcome = want_fields ? dorv_decode_fields(r, fields) : DORV_OK;
     ++d.stats.packets;
     if (want_fields) ++d.stats.count[number][outcome];
     track_time(d, r, number);
@@ -577,7 +571,7 @@ void packet_done(DECODER& d) {
         case DECODE_FORMAT::text: text_packet(d, r); break;
         case DECODE_FORMAT::jsonl: jsonl_packet(d, r, start, outcome, fields); break;
         case DECODE_FORMAT::csv:
-            if (number == d.opt.csv_report && outcome == DEC_DECODED) csv_packet(d, start, fields);
+            if (number == d.opt.csv_report && outcome == DORV_OK) csv_packet(d, start, fields);
             break;
         case DECODE_FORMAT::gpx: gpx_packet(d, r, number); break;
         }
@@ -589,19 +583,20 @@ void write_stats(DECODER& d) {
     const DECODE_STATS& s = d.stats;
     char line[160];
     auto out = [&](int n) { put(d, line, static_cast<size_t>(n)); };
-    out(std::snprintf(line, sizeof line, "%-10s %12s %12s %12s\n", "report", "decoded",
-                      "bad_length", "unsupported"));
+    out(std::snprintf(line, sizeof line, "%-10s %12s %12s %12s\n", "report",
+                      dorv_result_name(DORV_OK), dorv_result_name(DORV_BAD_LENGTH),
+                      dorv_result_name(DORV_NO_DECODER)));
     for (int n = 0; n < DORV_NUM_RPTS; ++n) {
         const uint64_t* c = s.count[n];
-        if (!c[0] && !c[1] && !c[2]) continue;
+        if (!c[DORV_OK] && !c[DORV_BAD_LENGTH] && !c[DORV_NO_DECODER]) continue;
         char name[16];
         if (n >= 256)
             std::snprintf(name, sizeof name, "0x8F-%02X", n - 256);
         else
             std::snprintf(name, sizeof name, "0x%02X", n);
         out(std::snprintf(line, sizeof line, "%-10s %12llu %12llu %12llu\n", name,
-                          (unsigned long long)c[0], (unsigned long long)c[1],
-                          (unsigned long long)c[2]));
+                          (unsigned long long)c[DORV_OK], (unsigned long long)c[DORV_BAD_LENGTH],
+                          (unsigned long long)c[DORV_NO_DECODER]));
     }
     out(std::snprintf(line, sizeof line, "packets                %llu\n",
                       (unsigned long long)s.packets));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <vector>
 
 #include "sim_model.h"
 
@@ -159,6 +162,60 @@ TEST(SimSky, SignalGrowsWithElevationAndMasksApply) {
     const SIM_SKY none = sim_sky_at(alm, pv, T0, 5 * DEG, 99, 1);
     EXPECT_EQ(none.nused, 0);
     EXPECT_EQ(none.dops.pdop, 0.0f);
+}
+
+// Against every set of the candidates, by brute force. At T0 at the default
+// site, and at T0 + 5235 s further south, dropping the cheapest satellite
+// one at a time ends on a worse set of eight; with eight or fewer all are
+// used.
+TEST(SimSky, UsesTheSetOfLowestPdop) {
+    struct Case {
+        double lat, lon, dt, elev_mask;
+        int candidates;
+    } cases[] = {
+        {0.852708, 0.041053, 0, 5 * DEG, 12},     {0.852708, 0.041053, 7500, 5 * DEG, 11},
+        {0.852708, 0.041053, 11277, 5 * DEG, 10}, {-0.6, 2.5, 5235, 5 * DEG, 12},
+        {-0.6, 2.5, 21955, 5 * DEG, 10},          {0.852708, 0.041053, 0, 20 * DEG, 6},
+    };
+    const SIM_ALMANAC alm = sim_synthetic_almanac(T0);
+    for (const Case& c : cases) {
+        SIM_SITE site;
+        site.lat = c.lat;
+        site.lon = c.lon;
+        const double t = T0 + c.dt;
+        const SIM_SKY sky = sim_sky_at(alm, sim_site_at(site, t), t, c.elev_mask, 30, 1);
+        std::vector<int> cand;
+        for (size_t i = 0; i < sky.tracked.size(); ++i)
+            if (sky.tracked[i].snr >= 30) cand.push_back(static_cast<int>(i));
+        const int n = static_cast<int>(cand.size()), size = std::min(n, 8);
+        ASSERT_EQ(n, c.candidates) << c.dt;
+        auto pdop = [&](unsigned mask) {
+            double el[12], az[12];
+            int k = 0;
+            for (int i = 0; i < n; ++i)
+                if (mask >> i & 1) {
+                    el[k] = sky.tracked[cand[i]].el;
+                    az[k++] = sky.tracked[cand[i]].az;
+                }
+            SIM_DOPS d;
+            return sim_dops(el, az, k, d) ? d.pdop : 1e9f;
+        };
+        float best = 1e9f;
+        unsigned used = 0;
+        for (unsigned mask = 0; mask < (1u << n); ++mask) {
+            if (std::popcount(mask) == size) best = std::min(best, pdop(mask));
+        }
+        for (int i = 0; i < n; ++i)
+            if (sky.tracked[cand[i]].used) used |= 1u << i;
+        EXPECT_EQ(sky.nused, size) << c.dt;
+        EXPECT_EQ(std::popcount(used), size) << c.dt;
+        EXPECT_EQ(sky.dops.pdop, best) << c.dt;
+        EXPECT_EQ(pdop(used), best) << c.dt;
+        for (int k = 0; k < sky.nused; ++k)
+            EXPECT_TRUE(std::any_of(sky.tracked.begin(), sky.tracked.end(), [&](const SIM_SAT& s) {
+                return s.used && s.prn == sky.used_prn[k];
+            })) << c.dt;
+    }
 }
 
 TEST(SimAlmanac, SameSatellitesWhicheverEpochTheAlmanacIsCutAt) {

@@ -15,6 +15,7 @@
 #include "sim_receiver.h"
 #include "t_format.h"
 #include "t_parser.h"
+#include "test_files.h"
 
 namespace {
 
@@ -216,20 +217,22 @@ TEST(DorvDecode, StatsCountAKnownComposition) {
     DECODE_OPTIONS opt;
     opt.stats = true;
     const std::string out = run(known_stream(), opt);
-    EXPECT_NE(out.find("0x41                  3            0            0"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("0x46                  0            1            0"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("0x99                  0            0            1"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("0x84                  2            0            0"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("packets                7\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("dropped (over 256)     1\n"), std::string::npos) << out;
-    // 13 bytes of NMEA, and the 257th byte of the dropped packet with the 43
-    // blanks after it up to the next DLE.
-    EXPECT_NE(out.find("text bytes             57\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("time span              2 s"), std::string::npos) << out;
+    const char* want[] = {
+        "report          decoded   bad_length  unsupported\n",
+        "0x41                  3            0            0\n",
+        "0x46                  0            1            0\n",
+        "0x99                  0            0            1\n",
+        "0x84                  2            0            0\n",
+        "packets                7\n",
+        "dropped (over 256)     1\n",
+        // 13 bytes of NMEA, and the 257th byte of the dropped packet with the
+        // 43 blanks after it up to the next DLE.
+        "text bytes             57\n",
+        "time span              2 s",
+    };
+    EXPECT_EQ(out.rfind(want[0], 0), 0u) << out;
+    for (const char* line : want)
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\nin\n" << out;
 }
 
 TEST(DorvDecode, OutputDoesNotDependOnHowTheInputIsCut) {
@@ -506,42 +509,25 @@ TEST(DorvDecode, GpxTrackOfASimulatedDrive) {
 
 // ---- The program: exit statuses and messages ------------------------------
 
-std::string read_file(const std::string& path) {
-    std::string out;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            out.append(buf, n);
-        std::fclose(f);
-    }
-    return out;
-}
-
 class DorvDecodeProgram : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/dorvdecode_test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        const Bytes s = known_stream();
-        rec = dir + "/rec.dvp";
-        std::FILE* f = std::fopen(rec.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(s.data(), 1, s.size(), f);
-        std::fclose(f);
+        rec = tmp.file("rec.dvp");
+        spill(rec, known_stream());
+        ASSERT_EQ(slurp(rec), known_stream());
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
     // Runs dorvdecode in the test's directory; stdout and stderr are kept.
     int exec(const std::string& args) {
         const std::string cmd =
             "cd '" + dir + "' && '" DORVDECODE_EXE "' " + args + " >out.txt 2>err.txt";
         const int st = std::system(cmd.c_str());
-        out = read_file(dir + "/out.txt");
-        err = read_file(dir + "/err.txt");
+        out = slurp_text(tmp.file("out.txt"));
+        err = slurp_text(tmp.file("err.txt"));
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
-    std::string dir, rec, out, err;
+    const TEMP_DIR tmp{"dorvdecode_test"};
+    const std::string dir = tmp.dir.string();
+    std::string rec, out, err;
 };
 
 TEST_F(DorvDecodeProgram, FailuresAreOneLineAndAStatus) {
@@ -564,7 +550,7 @@ TEST_F(DorvDecodeProgram, FailuresAreOneLineAndAStatus) {
         {"--format csv rec.dvp", 2, "dorvdecode: --format csv needs --report ID\n"},
         {"--frobnicate", 2, "dorvdecode: unknown option: --frobnicate\n"},
     };
-    const std::string original = read_file(rec);
+    const std::string original = slurp_text(rec);
     for (const Case& c : cases) {
         EXPECT_EQ(exec(c.args), c.status) << c.args;
         EXPECT_EQ(err.substr(0, err.find('\n') + 1), c.first_line) << c.args;
@@ -574,7 +560,7 @@ TEST_F(DorvDecodeProgram, FailuresAreOneLineAndAStatus) {
         if (c.status != 0) {
             EXPECT_EQ(out, "") << c.args;
         }
-        EXPECT_EQ(read_file(rec), original) << c.args;
+        EXPECT_EQ(slurp_text(rec), original) << c.args;
     }
 }
 
