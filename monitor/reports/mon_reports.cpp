@@ -562,10 +562,6 @@ MON_HANDLER handler_for(uint8_t id, const uint8_t* data, uint32_t len) {
 
 } // namespace
 
-bool report_has_handler(uint8_t id, const uint8_t* data, uint32_t len) {
-    return handler_for(id, data, len) != nullptr;
-}
-
 void dispatch_report(MON_REPORTS& m, uint8_t id, const uint8_t* data, uint32_t len) {
     m.display->set_colour("Shape_RxLED", MON_LIME);
     ++m.received;

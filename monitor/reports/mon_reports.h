@@ -113,6 +113,3 @@ void reset_delta_reference(MON_REPORTS& m);
 
 // The product window's link facts: the port text and the probe's verdict.
 void show_link_state(MON_REPORTS& m, const std::string& port_text, int probe_result);
-
-// True when id (with subcode data[0] for 0x8F) has a handler.
-bool report_has_handler(uint8_t id, const uint8_t* data, uint32_t len);
