@@ -4,7 +4,8 @@
 set -eu
 
 PACKAGES="build-essential cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-libbenchmark-dev clang libclang-rt-14-dev tmux time bc"
+libbenchmark-dev clang libclang-rt-14-dev tmux time bc
+qt6-base-dev qt6-qpa-plugins xvfb xauth xdotool fonts-dejavu-core"
 
 missing=""
 for p in $PACKAGES; do
