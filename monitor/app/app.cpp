@@ -72,8 +72,8 @@ void on_signal(int) {
 
 void monitor_catch_signals(MONITOR_APP& app) {
     if (signal_pipe[0] < 0 && pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [&app] {
+    auto notifier = std::make_unique<QSocketNotifier>(signal_pipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [&app] {
         char buf[16];
         while (read(signal_pipe[0], buf, sizeof buf) > 0) {
         }
@@ -91,6 +91,7 @@ void monitor_catch_signals(MONITOR_APP& app) {
         else
             QApplication::quit();
     });
+    app.signal_notifier = std::move(notifier);
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);

@@ -2,6 +2,7 @@
 // port dialog, the signals that end the program like closing the window.
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ struct MONITOR_APP {
     TForm_Comm* comm = nullptr; // owned by main, like every other form
     MONITOR_FORMS forms;
     bool quit_requested = false;
+    std::unique_ptr<QObject> signal_notifier;
 };
 
 // Exit status when the chosen port cannot be opened.

@@ -5,6 +5,12 @@
 #include <QColor>
 #include <QWidget>
 
+// The VCL colours the forms name.
+inline const QColor clGray{128, 128, 128};
+inline const QColor clLime{0, 255, 0};
+inline const QColor clYellow{255, 255, 0};
+inline const QColor clRed{255, 0, 0};
+
 // A round light, 7 x 7 at 100 % scaling.
 class TShape : public QWidget {
     Q_OBJECT
@@ -21,7 +27,7 @@ class TShape : public QWidget {
     void paintEvent(QPaintEvent*) override;
 
   private:
-    QColor colour_{Qt::gray};
+    QColor colour_{clGray};
 };
 
 // One picture of a turning reel; frame 0..2 turns the spokes by 40 degrees each.
@@ -41,12 +47,6 @@ class TReel : public QWidget {
   private:
     int frame_ = 0;
 };
-
-// The VCL colours the forms name.
-inline const QColor clGray{128, 128, 128};
-inline const QColor clLime{0, 255, 0};
-inline const QColor clYellow{255, 255, 0};
-inline const QColor clRed{255, 0, 0};
 
 // The About box picture: a receiver's satellite over its orbit.
 class TPicture : public QWidget {
