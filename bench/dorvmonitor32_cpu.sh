@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build/default}
 secs=${2:-30}
 device=${DORV_BENCH_DEVICE:-sim}
-prog=$build/monitor/app/dorvmonitor32
+prog=$build/monitor/dorvmonitor32
 [ -x "$prog" ] || { echo "dorvmonitor32_cpu: no $prog (build first)" >&2; exit 1; }
 for tool in Xvfb xdotool; do
     command -v $tool >/dev/null || { echo "dorvmonitor32_cpu: $tool is needed" >&2; exit 1; }

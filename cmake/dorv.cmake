@@ -2,13 +2,18 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# add_dorv_test(name SOURCES a.cpp ... LIBS lib ...)
-# One GoogleTest program; each TEST becomes its own ctest entry.
+# add_dorv_test(name SOURCES a.cpp ... LIBS lib ... [PREFIX p])
+# One GoogleTest program; each TEST becomes its own ctest entry, its name
+# led by PREFIX when two programs run the same tests.
 function(add_dorv_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  set(prefix)
+  if(T_PREFIX)
+    set(prefix TEST_PREFIX ${T_PREFIX})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST ${prefix}
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 120 ${T_PROPERTIES})
 endfunction()

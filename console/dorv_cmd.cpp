@@ -6,6 +6,7 @@
 #include "dorv_rpt.h"
 #include "dorv_utl.h"
 #include "dorvchat.h"
+#include "gps_time.h"
 #include "t_format.h"
 
 namespace {
@@ -378,13 +379,9 @@ void set_time(DORVPKT& cmd) {
         set_cmd_esc(1);
         return;
     }
-    int16_t week = static_cast<int16_t>(gps_time / 604800.0);
-    float tow = static_cast<float>(gps_time - week * 604800.0);
-    // The last fraction of a week can round up to a whole week as a single.
-    if (tow >= 604800.0f) {
-        ++week;
-        tow = 0.0f;
-    }
+    const GPS_WEEK_TOW_SGL split = gps_week_tow_sgl(gps_time);
+    const int16_t week = static_cast<int16_t>(split.week);
+    const float tow = split.tow;
     con_printf("GPS week %3d%s", week, show_time(tow));
     show_crlf();
     cmd_0x2E(cmd, tow, week);

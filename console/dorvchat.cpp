@@ -20,6 +20,7 @@
 #include "dorv_alm.h"
 #include "dorv_cmd.h"
 #include "dorv_utl.h"
+#include "gps_time.h"
 #include "t_format.h"
 #include "t_parser.h"
 
@@ -403,7 +404,7 @@ void display_dorv_rpt(DORVPKT& r) {
         int16_t week_num;
         // A negative time of week means the receiver has no time yet.
         if (rpt_0x41(r, time_of_week, week_num, utc_offset) == 0 && time_of_week >= 0)
-            open_auto_file(time_of_week + week_num * 604800.0);
+            open_auto_file(gps_time_of(week_num, time_of_week));
     }
 }
 
@@ -472,8 +473,9 @@ void open_auto_file(double current_time) {
         con_printf("Closing '%s'.", dorvfilename);
         show_crlf();
     }
-    const int week = static_cast<int>(current_time / 604800.0);
-    const int hour = static_cast<int>((current_time - week * 604800.0) / 3600.0);
+    const GPS_WEEK_TOW now = gps_week_tow(current_time);
+    const int week = now.week;
+    const int hour = static_cast<int>(now.tow / 3600.0);
     std::snprintf(dorvfilename, sizeof dorvfilename, "T%03d-%03d.DVP", week % 1000, hour);
     dorvstream = std::fopen(dorvfilename, "wb");
     if (dorvstream) {

@@ -32,7 +32,8 @@ inline constexpr int32_t RECORD_FLUSH_MS = 1000;
 
 // ---- Operations ---------------------------------------------------------------
 int dorvchat_main(int argc, char** argv);
-// Start-up step 1: every variable to its initial value.
+// Puts every variable of the program at its start-up value, before the
+// command line is read.
 void chat_init_state();
 // 0 when a port was opened, 1 on a syntax error.
 int16_t ParseCommandLine(int argc, char** argv);

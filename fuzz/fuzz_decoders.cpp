@@ -27,7 +27,7 @@ template <class T> bool same(const T& a, const T& b) {
 
 // Calls a decoder with outputs of its own parameter types.
 template <class T> struct SLOT { T v; };
-template <class... T> short call(short (*fn)(const DORVPKT&, T&...), const DORVPKT& p) {
+template <class... T> short call(DORV_RESULT (*fn)(const DORVPKT&, T&...), const DORVPKT& p) {
     std::tuple<SLOT<T>...> s{};
     return std::apply([&](auto&... x) { return fn(p, x.v...); }, s);
 }

@@ -91,22 +91,22 @@ constexpr std::array<const DORV_LAYOUT*, DORV_NUM_RPTS> make_fixed_index() {
 }
 constexpr auto fixed_index = make_fixed_index();
 
-int fields_0x47(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
+DORV_RESULT fields_0x47(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
     uint8_t n, prn[RPT_0x47_MAX_SVS];
     float snr[RPT_0x47_MAX_SVS];
-    if (rpt_0x47(p, n, prn, snr)) return 1;
+    if (rpt_0x47(p, n, prn, snr)) return DORV_BAD_LENGTH;
     add_int(out, "nsvs", n);
     for (int i = 0; i < n; ++i)
         add_int(out, "sv_prn", prn[i], i);
     for (int i = 0; i < n; ++i)
         add_real(out, "snr", snr[i], true, i);
-    return 0;
+    return DORV_OK;
 }
 
-int fields_0x6D(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
+DORV_RESULT fields_0x6D(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
     uint8_t n, manual, ndim, prn[RPT_0x6D_MAX_SVS];
     float pdop, hdop, vdop, tdop;
-    if (rpt_0x6D(p, n, manual, ndim, pdop, hdop, vdop, tdop, prn)) return 1;
+    if (rpt_0x6D(p, n, manual, ndim, pdop, hdop, vdop, tdop, prn)) return DORV_BAD_LENGTH;
     add_int(out, "nsvs", n);
     add_int(out, "manual_mode", manual);
     add_int(out, "ndim", ndim);
@@ -116,22 +116,22 @@ int fields_0x6D(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
     add_real(out, "tdop", tdop, true);
     for (int i = 0; i < n; ++i)
         add_int(out, "sv_prn", prn[i], i);
-    return 0;
+    return DORV_OK;
 }
 
-int fields_0x7B(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
+DORV_RESULT fields_0x7B(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
     uint8_t subcode, interval;
     int32_t mask;
-    if (rpt_0x7B(p, subcode, interval, mask)) return 1;
+    if (rpt_0x7B(p, subcode, interval, mask)) return DORV_BAD_LENGTH;
     add_int(out, "subcode", subcode);
     add_int(out, "nmea_interval", interval);
     add_int(out, "nmea_mask", mask);
-    return 0;
+    return DORV_OK;
 }
 
-int fields_0xBB(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
+DORV_RESULT fields_0xBB(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
     DORV_RCVR_CFG c;
-    if (rpt_0xBB(p, c)) return 1;
+    if (rpt_0xBB(p, c)) return DORV_BAD_LENGTH;
     add_int(out, "bSubcode", c.bSubcode);
     add_int(out, "operating_mode", c.operating_mode);
     add_int(out, "dgps_mode", c.dgps_mode);
@@ -142,43 +142,44 @@ int fields_0xBB(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
     add_real(out, "dop_mask", c.dop_mask, true);
     add_real(out, "dop_switch", c.dop_switch, true);
     add_int(out, "dgps_age_limit", c.dgps_age_limit);
-    return 0;
+    return DORV_OK;
 }
 
-int fields_0x58(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
+DORV_RESULT fields_0x58(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
     uint8_t op, type, prn, dlen;
     ALM_INFO alm;
     ALH_PARMS alh;
     ION_INFO ion;
     UTC_INFO utc;
     NAV_INFO nav;
-    if (rpt_0x58(p, op, type, prn, dlen, alm, alh, ion, utc, nav)) return 1;
+    if (rpt_0x58(p, op, type, prn, dlen, alm, alh, ion, utc, nav)) return DORV_BAD_LENGTH;
     add_int(out, "op_code", op);
     add_int(out, "data_type", type);
     add_int(out, "sv_prn", prn);
-    if (op != 2) return 0;
+    if (op != 2) return DORV_OK;
     add_int(out, "data_length", dlen);
     // The decoder has checked the block against this same layout.
     if (const DORV_LAYOUT* block = dorv_0x58_data_layout(type)) add_layout(out, *block, p.buf + 4);
-    return 0;
+    return DORV_OK;
 }
 
-int fields_0x6F01(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
+DORV_RESULT fields_0x6F01(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
     cph1_msg_struct m;
-    if (rpt_0x6F01(p, m)) return 1;
+    if (rpt_0x6F01(p, m)) return DORV_BAD_LENGTH;
     add_layout(out, layout_0x6F01_head, p.buf);
     for (int i = 0; i < m.numsvs; ++i)
         add_layout(out, layout_0x6F01_block, p.buf + 21 + 27 * i, i);
     add_int(out, "checksum", m.checksum);
     add_int(out, "postamble", m.postamble);
-    return 0;
+    return DORV_OK;
 }
 
-int fields_0x8F20(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
+DORV_RESULT fields_0x8F20(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
     uint8_t id, info, nsvs, prn[RPT_0x8F20_SVS];
     double vel[3], tof, lat, lon, alt;
     int16_t datum, week, iodc[RPT_0x8F20_SVS];
-    if (rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc)) return 1;
+    if (rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc))
+        return DORV_BAD_LENGTH;
     add_int(out, "subpacket_id", id);
     for (int k = 0; k < 3; ++k)
         add_real(out, "vel_enu", vel[k], false, k);
@@ -194,25 +195,25 @@ int fields_0x8F20(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
         add_int(out, "sv_prn", prn[i], i);
     for (int i = 0; i < RPT_0x8F20_SVS; ++i)
         add_int(out, "sv_IODC", iodc[i], i);
-    return 0;
+    return DORV_OK;
 }
 
-int dispatch(const DORVPKT& pkt, std::vector<DORV_FIELD>& out) {
+DORV_RESULT dispatch(const DORVPKT& pkt, std::vector<DORV_FIELD>& out) {
     const int rpt = dorv_report_number(pkt);
     if (const DORV_LAYOUT* L = fixed_index[static_cast<size_t>(rpt)]) {
-        if (pkt.len != L->len) return 1;
+        if (pkt.len != L->len) return DORV_BAD_LENGTH;
         add_layout(out, *L, pkt.buf);
-        return 0;
+        return DORV_OK;
     }
     switch (rpt) {
     case 0x4A: // two layouts: position (20 bytes) or altitude hold (9)
         for (const DORV_LAYOUT* L : {&layout_0x4A, &layout_0x4A_2}) {
             if (pkt.len == L->len) {
                 add_layout(out, *L, pkt.buf);
-                return 0;
+                return DORV_OK;
             }
         }
-        return 1;
+        return DORV_BAD_LENGTH;
     case 0x47: return fields_0x47(pkt, out);
     case 0x58: return fields_0x58(pkt, out);
     case 0x6D: return fields_0x6D(pkt, out);
@@ -220,18 +221,18 @@ int dispatch(const DORVPKT& pkt, std::vector<DORV_FIELD>& out) {
     case 0xBB: return fields_0xBB(pkt, out);
     case 256 + 0x20: return fields_0x8F20(pkt, out);
     case 0x6F:
-        if (pkt.len < 1 || pkt.len > DORV_MAX_DATA) return 1;
-        return pkt.buf[0] == 0x01 ? fields_0x6F01(pkt, out) : 2;
-    case DORV_SUPER_RPT: return 1; // no subcode byte
-    default: return 2;
+        if (pkt.len < 1 || pkt.len > DORV_MAX_DATA) return DORV_BAD_LENGTH;
+        return pkt.buf[0] == 0x01 ? fields_0x6F01(pkt, out) : DORV_NO_DECODER;
+    case DORV_SUPER_RPT: return DORV_BAD_LENGTH; // no subcode byte
+    default: return DORV_NO_DECODER;
     }
 }
 
 } // namespace
 
-int dorv_decode_fields(const DORVPKT& pkt, std::vector<DORV_FIELD>& out) {
+DORV_RESULT dorv_decode_fields(const DORVPKT& pkt, std::vector<DORV_FIELD>& out) {
     out.clear();
-    const int r = dispatch(pkt, out);
-    if (r != 0) out.clear();
+    const DORV_RESULT r = dispatch(pkt, out);
+    if (r != DORV_OK) out.clear();
     return r;
 }

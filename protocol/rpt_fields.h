@@ -21,6 +21,7 @@ struct DORV_FIELD {
 };
 
 // Fills out (cleared first; its capacity is reused) with the fields of pkt in
-// wire order. Returns 0 decoded, 1 wrong length (or subcode/mode), 2 no
-// decoder for this ID or subcode; on 1 and 2 out is left empty.
-int dorv_decode_fields(const DORVPKT& pkt, std::vector<DORV_FIELD>& out);
+// wire order. Returns DORV_OK, DORV_BAD_LENGTH (also for a refused subcode or
+// mode) or DORV_NO_DECODER for an ID or subcode without a decoder; unless
+// DORV_OK, out is left empty.
+DORV_RESULT dorv_decode_fields(const DORVPKT& pkt, std::vector<DORV_FIELD>& out);

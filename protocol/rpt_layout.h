@@ -1,6 +1,7 @@
 // Report layouts as data: one table per report, read by the typed decoders
-// in t_parser.cpp and by the named-field view in rpt_fields.cpp, so a layout
-// is written down exactly once.
+// in t_parser.cpp and the named-field view in rpt_fields.cpp, and written by
+// the simulator's report encoders and the set-form command encoders, so a
+// layout is written down exactly once and both sides follow it.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +30,7 @@ enum DORV_FT : uint8_t {
     FT_SLOT,      // bits 0-2 + 1
     FT_CHAN,      // bits 3-7 + 1, but 16 means 2
     FT_IS_E,      // 1 when the byte is 'E'
-    FT_MSEC_SEC,  // U32 milliseconds cut down to whole seconds
+    FT_MSEC_SEC,  // U32 milliseconds, decoded as whole seconds, encoded from milliseconds
 };
 
 struct DORV_LAYOUT_FIELD {
@@ -37,6 +38,7 @@ struct DORV_LAYOUT_FIELD {
     DORV_FT type;
     uint8_t off;
     uint8_t count = 1; // elements of a list, or characters of a text
+    char pad = '\0';   // fills a text after its end when encoding
 };
 
 struct DORV_LAYOUT {
@@ -107,6 +109,34 @@ template <DORV_FT T> inline typename dorv_ft_host<T>::type dorv_ft_get(const uin
         return bGetULong(p) / 1000; // exact, no rounding
 }
 
+// One element into p, the inverse of dorv_ft_get. FT_SLOT and FT_CHAN share
+// a byte, so each keeps the other's bits. FT_MSEC_SEC takes the millisecond
+// word itself: the decoder's cut to seconds cannot be undone, and the sender
+// must keep its milliseconds on the wire.
+template <DORV_FT T> inline void dorv_ft_put(uint8_t* p, typename dorv_ft_host<T>::type v) {
+    if constexpr (T == FT_U8 || T == FT_S8 || T == FT_CHARS)
+        p[0] = static_cast<uint8_t>(v);
+    else if constexpr (T == FT_I16 || T == FT_U16)
+        bPutShort(&v, p);
+    else if constexpr (T == FT_I32 || T == FT_U32 || T == FT_MSEC_SEC)
+        bPutULong(&v, p);
+    else if constexpr (T == FT_SGL)
+        bPutFloat(&v, p);
+    else if constexpr (T == FT_DBL)
+        bPutDouble(&v, p);
+    else if constexpr (T == FT_STOP_BITS)
+        p[0] = v == 1 ? 7 : 8;
+    else if constexpr (T == FT_LOW_BYTE) {
+        p[0] = 0;
+        p[1] = v;
+    } else if constexpr (T == FT_SLOT)
+        p[0] = static_cast<uint8_t>((p[0] & 0xF8) | ((v - 1) & 0x07));
+    else if constexpr (T == FT_CHAN) // chan 17 comes back as 2
+        p[0] = static_cast<uint8_t>((p[0] & 0x07) | ((v - 1) & 0x1F) << 3);
+    else if constexpr (T == FT_IS_E)
+        p[0] = v ? 'E' : 'D';
+}
+
 constexpr bool dorv_layout_fits(const DORV_LAYOUT& L) {
     if (L.len < 0 || L.len > DORV_MAX_DATA) return false;
     for (int i = 0; i < L.nfields; ++i) {
@@ -154,10 +184,72 @@ inline void dorv_get_fields(const uint8_t* base, Out&... out) {
 
 // A whole fixed-layout decoder: check the length, then unpack.
 template <const DORV_LAYOUT& L, class... Out>
-inline short dorv_unpack(const DORVPKT& rpt, Out&... out) {
-    if (rpt.len != L.len) return 1;
+inline DORV_RESULT dorv_unpack(const DORVPKT& rpt, Out&... out) {
+    if (rpt.len != L.len) return DORV_BAD_LENGTH;
     dorv_get_fields<L>(rpt.buf, out...);
-    return 0;
+    return DORV_OK;
+}
+
+// Packs field I of layout L into base from v, checking at compile time that v
+// has the field's host type (an array for a list, a const char* or character
+// array for a text, which is cut or padded to its length).
+template <const DORV_LAYOUT& L, int I, class V>
+inline void dorv_put_field(uint8_t* base, const V& v) {
+    constexpr DORV_LAYOUT_FIELD f = L.fields[I];
+    using H = typename dorv_ft_host<f.type>::type;
+    uint8_t* p = base + f.off;
+    if constexpr (f.type == FT_CHARS) {
+        static_assert(std::is_same_v<std::decay_t<const V&>, const char*>,
+                      "text input must be const char*");
+        const char* s = v;
+        bool ended = s == nullptr;
+        for (int k = 0; k < f.count; ++k) {
+            if (!ended && s[k] == '\0') ended = true;
+            dorv_ft_put<FT_CHARS>(p + k, ended ? f.pad : s[k]);
+        }
+    } else if constexpr (f.count == 1) {
+        static_assert(std::is_same_v<V, H>, "input type does not match the field");
+        dorv_ft_put<f.type>(p, v);
+    } else {
+        static_assert(std::is_same_v<V, H[f.count]>, "list input must be T[count]");
+        for (int k = 0; k < f.count; ++k)
+            dorv_ft_put<f.type>(p + k * dorv_ft_size(f.type), v[k]);
+    }
+}
+
+template <const DORV_LAYOUT& L, int... I, class... V>
+inline void dorv_put_fields_seq(uint8_t* base, std::integer_sequence<int, I...>, const V&... v) {
+    (dorv_put_field<L, I>(base, v), ...);
+}
+
+// Packs every field of L into base, which must hold L.len bytes; bytes that
+// no field covers are zero.
+template <const DORV_LAYOUT& L, class... V>
+inline void dorv_put_fields(uint8_t* base, const V&... v) {
+    static_assert(dorv_layout_fits(L), "a field lies outside the layout");
+    static_assert(sizeof...(V) == L.nfields, "one value per field");
+    std::memset(base, 0, static_cast<size_t>(L.len));
+    dorv_put_fields_seq<L>(base, std::make_integer_sequence<int, sizeof...(V)>{}, v...);
+}
+
+// A whole packet of layout L under another packet code: a set command that
+// carries the layout of the report answering it. For a superpacket layout
+// byte 0 is the subcode, written last so that no field can change it.
+template <const DORV_LAYOUT& L, class... V>
+inline void dorv_pack_as(DORVPKT& pkt, uint8_t code, const V&... v) {
+    static_assert(L.rpt != 0, "a block inside a report is not a packet");
+    pkt.code = code;
+    pkt.status = 0;
+    pkt.len = static_cast<int16_t>(L.len);
+    dorv_put_fields<L>(pkt.buf, v...);
+    if constexpr (L.rpt >= 256) pkt.buf[0] = static_cast<uint8_t>(L.rpt - 256);
+}
+
+// A whole fixed-layout report: code from the layout (0x8F and the subcode
+// for a superpacket), then the fields.
+template <const DORV_LAYOUT& L, class... V> inline void dorv_pack(DORVPKT& pkt, const V&... v) {
+    constexpr uint8_t code = L.rpt >= 256 ? DORV_SUPER_RPT : static_cast<uint8_t>(L.rpt);
+    dorv_pack_as<L>(pkt, code, v...);
 }
 
 #define DORV_LAYOUT_DEF(id, rpt, len, ...)                                                         \
@@ -190,7 +282,7 @@ DORV_LAYOUT_DEF(layout_0x45, 0x45, 10,
 DORV_LAYOUT_DEF(layout_0x46, 0x46, 2,
     {"status_code", FT_U8, 0}, {"error_code", FT_U8, 1})
 DORV_LAYOUT_DEF(layout_0x48, 0x48, 22,
-    {"message", FT_CHARS, 0, 22})
+    {"message", FT_CHARS, 0, 22, ' '})
 DORV_LAYOUT_DEF(layout_0x49, 0x49, 32,
     {"sv_health", FT_U8, 0, 32})
 DORV_LAYOUT_DEF(layout_0x4A, 0x4A, 20,

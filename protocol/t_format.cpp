@@ -1,5 +1,7 @@
 #include "t_format.h"
 
+#include "rpt_layout.h"
+
 void send_cmd(const DORVPKT& cmd, const DORV_SENDB& sendb) {
     sendb(DLE);
     sendb(cmd.code);
@@ -42,6 +44,11 @@ short parse_1_byte(const DORVPKT& cmd, uint8_t& v) {
     if (cmd.len != 1) return 1;
     v = cmd.buf[0];
     return 0;
+}
+
+template <const DORV_LAYOUT& L> void put_rcvr_cfg(DORVPKT& cmd, const DORV_RCVR_CFG& c) {
+    dorv_pack<L>(cmd, c.bSubcode, c.operating_mode, c.dgps_mode, c.dyn_code, c.trackmode,
+                 c.elev_mask, c.cno_mask, c.dop_mask, c.dop_switch, c.dgps_age_limit);
 }
 
 } // namespace
@@ -112,10 +119,10 @@ void cmd_0x2Aq(DORVPKT& cmd) {
     DORV_FIELDS(cmd, 0x2A);
 }
 void cmd_0x2As(DORVPKT& cmd, float alt) {
-    DORV_FIELDS(cmd, 0x2A).sgl(alt).sgl(0.0f).u8(1);
+    dorv_pack_as<layout_0x4A_2>(cmd, 0x2A, alt, 0.0f, uint8_t{1});
 }
 void cmd_0x2Ad(DORVPKT& cmd) {
-    DORV_FIELDS(cmd, 0x2A).sgl(0.0f).sgl(0.0f).u8(0);
+    dorv_pack_as<layout_0x4A_2>(cmd, 0x2A, 0.0f, 0.0f, uint8_t{0});
 }
 short cmd_0x2A_parse(const DORVPKT& cmd, uint8_t& op, float& alt) {
     if (cmd.len == 0) {
@@ -147,7 +154,7 @@ void cmd_0x35q(DORVPKT& cmd) {
 }
 void cmd_0x35s(DORVPKT& cmd, uint8_t pos_code, uint8_t vel_code, uint8_t time_code,
                uint8_t aux_code) {
-    DORV_FIELDS(cmd, 0x35).u8(pos_code).u8(vel_code).u8(time_code).u8(aux_code);
+    dorv_pack_as<layout_0x55>(cmd, 0x35, pos_code, vel_code, time_code, aux_code);
 }
 
 void cmd_0x38q(DORVPKT& cmd, uint8_t data_type, uint8_t sv_prn) {
@@ -198,7 +205,7 @@ void cmd_0x62q(DORVPKT& cmd) {
     DORV_FIELDS(cmd, 0x62).u8(DORV_DGPS_QUERY);
 }
 void cmd_0x62s(DORVPKT& cmd, uint8_t diff_mode) {
-    DORV_FIELDS(cmd, 0x62).u8(diff_mode);
+    dorv_pack_as<layout_0x82>(cmd, 0x62, diff_mode);
 }
 short cmd_0x62_parse(const DORVPKT& cmd, uint8_t& mode) {
     return parse_1_byte(cmd, mode);
@@ -209,14 +216,14 @@ void cmd_0x70q(DORVPKT& cmd) {
 }
 void cmd_0x70s(DORVPKT& cmd, uint8_t dyn_switch, uint8_t static_switch, uint8_t alt_switch,
                uint8_t extra) {
-    DORV_FIELDS(cmd, 0x70).u8(dyn_switch).u8(static_switch).u8(alt_switch).u8(extra);
+    dorv_pack<layout_0x70>(cmd, dyn_switch, static_switch, alt_switch, extra);
 }
 
 void cmd_0x7Aq(DORVPKT& cmd) {
     DORV_FIELDS(cmd, 0x7A);
 }
 void cmd_0x7As(DORVPKT& cmd, uint8_t nmea_interval, int32_t nmea_mask) {
-    DORV_FIELDS(cmd, 0x7A).u8(0).u8(nmea_interval).i32(nmea_mask);
+    dorv_pack_as<layout_0x7B>(cmd, 0x7A, uint8_t{0}, nmea_interval, nmea_mask);
 }
 
 void cmd_0x7Eq(DORVPKT& cmd) {
@@ -225,10 +232,9 @@ void cmd_0x7Eq(DORVPKT& cmd) {
 void cmd_0x7Es(DORVPKT& cmd, uint8_t Flags, uint16_t toh_offset, uint16_t AL_period,
                uint16_t CP_period, uint16_t ID_period, uint16_t LN_period, uint16_t PV_period,
                uint16_t ST_period, uint16_t TM_period, uint16_t VR_period, const char* VehicleID) {
-    DORV_FIELDS f(cmd, 0x7E);
-    f.u8(0).u8(Flags).u16(toh_offset).u16(AL_period).u16(CP_period).u16(ID_period);
-    f.u16(LN_period).u16(PV_period).u16(ST_period).u16(TM_period).u16(VR_period);
-    f.chars(VehicleID, 4, '\0');
+    dorv_pack_as<layout_0x7F>(cmd, 0x7E, uint8_t{0}, Flags, toh_offset, AL_period, CP_period,
+                              ID_period, LN_period, PV_period, ST_period, TM_period, VR_period,
+                              VehicleID);
 }
 
 void cmd_0xBBq(DORVPKT& cmd, uint8_t subcode) {
@@ -238,17 +244,10 @@ short cmd_0xBBq_parse(const DORVPKT& cmd, uint8_t& subcode) {
     return parse_1_byte(cmd, subcode);
 }
 void cmd_0xBBs(DORVPKT& cmd, const DORV_RCVR_CFG& cfg) {
-    DORV_FIELDS f(cmd, 0xBB);
-    f.u8(cfg.bSubcode).u8(cfg.operating_mode).u8(cfg.dgps_mode).u8(cfg.dyn_code);
-    if (cfg.bSubcode == 3) {
-        f.at(6).u8(cfg.trackmode);
-        f.at(12).sgl(cfg.elev_mask).sgl(cfg.cno_mask).sgl(cfg.dop_mask).sgl(cfg.dop_switch);
-        f.at(35).u8(cfg.dgps_age_limit);
-    } else {
-        f.u8(cfg.trackmode).sgl(cfg.elev_mask).sgl(cfg.cno_mask).sgl(cfg.dop_mask);
-        f.sgl(cfg.dop_switch).u8(cfg.dgps_age_limit);
-    }
-    f.at(40);
+    if (cfg.bSubcode == 3)
+        put_rcvr_cfg<layout_0xBB_3>(cmd, cfg);
+    else
+        put_rcvr_cfg<layout_0xBB_0>(cmd, cfg);
 }
 
 void cmd_0xBCq(DORVPKT& cmd, uint8_t port_num) {
@@ -260,17 +259,8 @@ short cmd_0xBCq_parse(const DORVPKT& cmd, uint8_t& port_num) {
 void cmd_0xBCs(DORVPKT& cmd, uint8_t port_num, uint8_t in_baud, uint8_t out_baud, uint8_t data_bits,
                uint8_t parity, uint8_t stop_bits, uint8_t flow_control, uint8_t protocols_in,
                uint8_t protocols_out, uint8_t reserved) {
-    DORV_FIELDS(cmd, 0xBC)
-        .u8(port_num)
-        .u8(in_baud)
-        .u8(out_baud)
-        .u8(data_bits)
-        .u8(parity)
-        .u8(stop_bits)
-        .u8(flow_control)
-        .u8(protocols_in)
-        .u8(protocols_out)
-        .u8(reserved);
+    dorv_pack<layout_0xBC>(cmd, port_num, in_baud, out_baud, data_bits, parity, stop_bits,
+                           flow_control, protocols_in, protocols_out, reserved);
 }
 
 void cmd_0x8E15q(DORVPKT& cmd) {
@@ -284,14 +274,11 @@ void cmd_0x8E15s(DORVPKT& cmd, int16_t datum_idx) {
     cmd_0x8E15s(cmd, datum_idx, none);
 }
 void cmd_0x8E15s(DORVPKT& cmd, int16_t datum_idx, const double (&datum_coeffs)[5]) {
-    DORV_FIELDS f = super(cmd, 0x15);
-    f.i16(datum_idx);
-    for (double c : datum_coeffs)
-        f.dbl(c);
+    dorv_pack_as<layout_0x8F15>(cmd, DORV_SUPER_CMD, datum_idx, datum_coeffs);
 }
 
 void cmd_0x8E19(DORVPKT& cmd, uint8_t UTM_enabled) {
-    super(cmd, 0x19).u8(0).u8(UTM_enabled ? 'E' : 'D');
+    dorv_pack_as<layout_0x8F19>(cmd, DORV_SUPER_CMD, UTM_enabled);
 }
 
 void cmd_0x8E19q(DORVPKT& cmd) {

@@ -7,7 +7,8 @@
 // just its subcode. A set form carries the fields of the report that answers
 // it, in the same order and at the same offsets (0x35/0x55, 0x62/0x82,
 // 0x70/0x70, 0x7A/0x7B, 0x7E/0x7F, 0xBB/0xBB, 0xBC/0xBC, 0x2A/0x4A 9-byte,
-// 0x38 load/0x58, 0x8E-15/0x8F-15, 0x8E-19/0x8F-19), so the report decoder
+// 0x38 load/0x58, 0x8E-15/0x8F-15, 0x8E-19/0x8F-19); all but the 0x38 load
+// are packed from the report's layout in rpt_layout.h, so the report decoder
 // reads back exactly what the encoder wrote. Commands with no matching report
 // have a parser here. The simulated receiver decodes with these same
 // functions, so the two sides cannot drift apart.
@@ -297,9 +298,8 @@ void cmd_0xBBq(DORVPKT& cmd, uint8_t subcode);
 short cmd_0xBBq_parse(const DORVPKT& cmd, uint8_t& subcode);
 void cmd_0xBBs(DORVPKT& cmd, const DORV_RCVR_CFG& cfg);
 
-// Receiver serial port. Codes as the monitor's port table: baud 1..9 =
-// 110..38400, data bits 2 = 7 and 3 = 8, parity 0/1/2 = none/odd/even, stop
-// bits 0/1 = 1/2.
+// Receiver serial port. Port codes: baud 1..9 = 110..38400, data bits 2 = 7
+// and 3 = 8, parity 0/1/2 = none/odd/even, stop bits 0/1 = 1/2.
 inline constexpr uint8_t DORV_PORT_PROTOCOL_DORV = 2;
 void cmd_0xBCq(DORVPKT& cmd, uint8_t port_num);
 short cmd_0xBCq_parse(const DORVPKT& cmd, uint8_t& port_num);

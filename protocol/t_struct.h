@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "dorv_result.h"
 #include "dorvincl.h"
 
 // One record serves both directions: commands being built and reports being

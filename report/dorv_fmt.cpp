@@ -31,21 +31,22 @@ struct SINK {
     }
 };
 
-struct SPEC {
+// Flags, width and precision of one printf conversion ("%-8.3f").
+struct CONVERSION {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = 0;
     int prec = -1;
 };
 
 // sign, then body, padded to the width as the flags say.
-void emit(SINK& s, const SPEC& sp, char sign, const char* body, size_t len, bool zero_ok) {
+void emit(SINK& s, const CONVERSION& cv, char sign, const char* body, size_t len, bool zero_ok) {
     const int used = static_cast<int>(len) + (sign ? 1 : 0);
-    const int fill = sp.width > used ? sp.width - used : 0;
-    if (sp.left) {
+    const int fill = cv.width > used ? cv.width - used : 0;
+    if (cv.left) {
         if (sign) s.put(sign);
         s.put(body, len);
         s.pad(' ', fill);
-    } else if (sp.zero && zero_ok) {
+    } else if (cv.zero && zero_ok) {
         if (sign) s.put(sign);
         s.pad('0', fill);
         s.put(body, len);
@@ -56,11 +57,11 @@ void emit(SINK& s, const SPEC& sp, char sign, const char* body, size_t len, bool
     }
 }
 
-void emit_integer(SINK& s, const SPEC& sp, bool negative, unsigned long long mag, int base,
+void emit_integer(SINK& s, const CONVERSION& cv, bool negative, unsigned long long mag, int base,
                   bool upper, bool is_signed) {
     char digits[72];
     char* end = digits;
-    if (!(sp.prec == 0 && mag == 0)) {
+    if (!(cv.prec == 0 && mag == 0)) {
         end = std::to_chars(digits, digits + sizeof digits, mag, base).ptr;
         if (upper)
             for (char* c = digits; c < end; ++c)
@@ -69,13 +70,13 @@ void emit_integer(SINK& s, const SPEC& sp, bool negative, unsigned long long mag
     size_t len = static_cast<size_t>(end - digits);
     char body[160];
     size_t b = 0;
-    for (size_t k = len; static_cast<int>(k) < sp.prec && b < 80; ++k)
+    for (size_t k = len; static_cast<int>(k) < cv.prec && b < 80; ++k)
         body[b++] = '0';
     std::memcpy(body + b, digits, len);
     b += len;
     char sign = 0;
-    if (is_signed) sign = negative ? '-' : sp.plus ? '+' : sp.space ? ' ' : 0;
-    emit(s, sp, sign, body, b, sp.prec < 0);
+    if (is_signed) sign = negative ? '-' : cv.plus ? '+' : cv.space ? ' ' : 0;
+    emit(s, cv, sign, body, b, cv.prec < 0);
 }
 
 // Fixed-point digits of a >= 0 by scaling to an integer, when the rounding
@@ -115,12 +116,12 @@ size_t fast_fixed(char* out, double a, int prec) {
     return k;
 }
 
-void emit_fixed(SINK& s, const SPEC& sp, double v, bool upper) {
-    const int prec = sp.prec < 0 ? 6 : sp.prec;
-    const char sign = std::signbit(v) ? '-' : sp.plus ? '+' : sp.space ? ' ' : 0;
+void emit_fixed(SINK& s, const CONVERSION& cv, double v, bool upper) {
+    const int prec = cv.prec < 0 ? 6 : cv.prec;
+    const char sign = std::signbit(v) ? '-' : cv.plus ? '+' : cv.space ? ' ' : 0;
     if (!std::isfinite(v)) {
         const char* t = std::isnan(v) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
-        emit(s, sp, sign, t, 3, false);
+        emit(s, cv, sign, t, 3, false);
         return;
     }
     char body[400];
@@ -130,23 +131,23 @@ void emit_fixed(SINK& s, const SPEC& sp, double v, bool upper) {
             std::to_chars(body, body + sizeof body, std::fabs(v), std::chars_format::fixed, prec);
         len = static_cast<size_t>(r.ptr - body);
     }
-    emit(s, sp, sign, body, len, true);
+    emit(s, cv, sign, body, len, true);
 }
 
 // One conversion the fast path does not take, handed to the C library.
 template <typename T>
-void emit_libc(SINK& s, const char* start, const char* stop, const SPEC& sp, T value) {
+void emit_libc(SINK& s, const char* start, const char* stop, const CONVERSION& cv, T value) {
     // Rebuild the conversion with '*' already resolved.
     char f[48];
     size_t k = 0;
     f[k++] = '%';
-    if (sp.left) f[k++] = '-';
-    if (sp.plus) f[k++] = '+';
-    if (sp.space) f[k++] = ' ';
-    if (sp.zero) f[k++] = '0';
-    if (sp.alt) f[k++] = '#';
-    if (sp.width > 0) k += static_cast<size_t>(std::snprintf(f + k, sizeof f - k, "%d", sp.width));
-    if (sp.prec >= 0) k += static_cast<size_t>(std::snprintf(f + k, sizeof f - k, ".%d", sp.prec));
+    if (cv.left) f[k++] = '-';
+    if (cv.plus) f[k++] = '+';
+    if (cv.space) f[k++] = ' ';
+    if (cv.zero) f[k++] = '0';
+    if (cv.alt) f[k++] = '#';
+    if (cv.width > 0) k += static_cast<size_t>(std::snprintf(f + k, sizeof f - k, "%d", cv.width));
+    if (cv.prec >= 0) k += static_cast<size_t>(std::snprintf(f + k, sizeof f - k, ".%d", cv.prec));
     // Length modifiers and the conversion letter, as written.
     const char* p = start;
     while (p < stop && std::strchr("-+ 0#", *p))
@@ -181,42 +182,42 @@ int dorv_vsnprintf(char* out, size_t room, const char* fmt, va_list ap) {
             ++p;
             continue;
         }
-        SPEC sp;
+        CONVERSION cv;
         for (;; ++p) {
             if (*p == '-')
-                sp.left = true;
+                cv.left = true;
             else if (*p == '+')
-                sp.plus = true;
+                cv.plus = true;
             else if (*p == ' ')
-                sp.space = true;
+                cv.space = true;
             else if (*p == '0')
-                sp.zero = true;
+                cv.zero = true;
             else if (*p == '#')
-                sp.alt = true;
+                cv.alt = true;
             else
                 break;
         }
         if (*p == '*') {
-            sp.width = va_arg(ap, int);
-            if (sp.width < 0) {
-                sp.left = true;
-                sp.width = -sp.width;
+            cv.width = va_arg(ap, int);
+            if (cv.width < 0) {
+                cv.left = true;
+                cv.width = -cv.width;
             }
             ++p;
         } else {
             while (*p >= '0' && *p <= '9')
-                sp.width = sp.width * 10 + (*p++ - '0');
+                cv.width = cv.width * 10 + (*p++ - '0');
         }
         if (*p == '.') {
             ++p;
-            sp.prec = 0;
+            cv.prec = 0;
             if (*p == '*') {
-                sp.prec = va_arg(ap, int);
-                if (sp.prec < 0) sp.prec = -1;
+                cv.prec = va_arg(ap, int);
+                if (cv.prec < 0) cv.prec = -1;
                 ++p;
             } else {
                 while (*p >= '0' && *p <= '9')
-                    sp.prec = sp.prec * 10 + (*p++ - '0');
+                    cv.prec = cv.prec * 10 + (*p++ - '0');
             }
         }
         int lng = 0; // -2 hh, -1 h, 1 l, 2 ll/j/z/t, 3 L
@@ -245,7 +246,7 @@ int dorv_vsnprintf(char* out, size_t room, const char* fmt, va_list ap) {
             if (lng == -2) v = static_cast<signed char>(v);
             const unsigned long long mag = v < 0 ? 0ull - static_cast<unsigned long long>(v)
                                                  : static_cast<unsigned long long>(v);
-            emit_integer(s, sp, v < 0, mag, 10, false, true);
+            emit_integer(s, cv, v < 0, mag, 10, false, true);
             break;
         }
         case 'u':
@@ -257,35 +258,35 @@ int dorv_vsnprintf(char* out, size_t room, const char* fmt, va_list ap) {
                                               : va_arg(ap, unsigned);
             if (lng == -1) v = static_cast<unsigned short>(v);
             if (lng == -2) v = static_cast<unsigned char>(v);
-            if (sp.alt) {
-                emit_libc(s, start, p, sp, v);
+            if (cv.alt) {
+                emit_libc(s, start, p, cv, v);
                 break;
             }
             const int base = conv == 'u' ? 10 : conv == 'o' ? 8 : 16;
-            emit_integer(s, sp, false, v, base, conv == 'X', false);
+            emit_integer(s, cv, false, v, base, conv == 'X', false);
             break;
         }
         case 'c': {
             const char c = static_cast<char>(va_arg(ap, int));
-            emit(s, sp, 0, &c, 1, false);
+            emit(s, cv, 0, &c, 1, false);
             break;
         }
         case 's': {
             const char* str = va_arg(ap, const char*);
             if (!str) str = "(null)";
             size_t len =
-                sp.prec >= 0 ? strnlen(str, static_cast<size_t>(sp.prec)) : std::strlen(str);
-            emit(s, sp, 0, str, len, false);
+                cv.prec >= 0 ? strnlen(str, static_cast<size_t>(cv.prec)) : std::strlen(str);
+            emit(s, cv, 0, str, len, false);
             break;
         }
         case 'f':
         case 'F':
             if (lng == 3) {
-                emit_libc(s, start, p, sp, va_arg(ap, long double));
-            } else if (sp.alt) {
-                emit_libc(s, start, p, sp, va_arg(ap, double));
+                emit_libc(s, start, p, cv, va_arg(ap, long double));
+            } else if (cv.alt) {
+                emit_libc(s, start, p, cv, va_arg(ap, double));
             } else {
-                emit_fixed(s, sp, va_arg(ap, double), conv == 'F');
+                emit_fixed(s, cv, va_arg(ap, double), conv == 'F');
             }
             break;
         case 'e':
@@ -295,11 +296,11 @@ int dorv_vsnprintf(char* out, size_t room, const char* fmt, va_list ap) {
         case 'a':
         case 'A':
             if (lng == 3)
-                emit_libc(s, start, p, sp, va_arg(ap, long double));
+                emit_libc(s, start, p, cv, va_arg(ap, long double));
             else
-                emit_libc(s, start, p, sp, va_arg(ap, double));
+                emit_libc(s, start, p, cv, va_arg(ap, double));
             break;
-        case 'p': emit_libc(s, start, p, sp, va_arg(ap, void*)); break;
+        case 'p': emit_libc(s, start, p, cv, va_arg(ap, void*)); break;
         default: // unknown conversion: written as it stands
             s.put('%');
             s.put(start, static_cast<size_t>(p - start));

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "dorv_fmt.h"
+#include "gps_time.h"
 #include "t_parser.h"
 
 char* pbuf = nullptr;
@@ -82,7 +83,7 @@ struct TOW_PARTS {
     double seconds;
 };
 TOW_PARTS split_tow(double tow) {
-    TOW_PARTS t{tow >= 0.0 && tow < 604800.0, 0, 0, 0, 0.0};
+    TOW_PARTS t{gps_tow_valid(tow), 0, 0, 0, 0.0};
     t.day = trunc_int(tow / 86400.0);
     t.hours = trunc_int(std::fmod(tow / 3600.0, 24.0));
     t.minutes = trunc_int(std::fmod(tow / 60.0, 60.0));
@@ -148,6 +149,14 @@ FIX_TEXTS fix_texts(uint8_t flags) {
             (flags & 0x02) ? " DGPS" : "", (flags & 0x08) ? " filtered" : ""};
 }
 
+// Records a decoder's refusal, which makes rpt_packet show the bad-length
+// line and the dump instead of the report.
+bool rejected(DORV_RESULT r) {
+    if (r == DORV_OK) return false;
+    parsed = parsed_code(r);
+    return true;
+}
+
 void show_chan_config(const char* title, uint8_t tx_baud, uint8_t rx_baud, uint8_t char_format,
                       uint8_t stop_bits, uint8_t tx_mode, uint8_t rx_mode) {
     put("%s", title);
@@ -166,7 +175,7 @@ const char* show_time(float time_of_week) {
     // NaN from a damaged packet fails every comparison, so it lands on "bad".
     if (time_of_week == -1.0f) {
         dorv_snprintf(timestring, sizeof timestring, "   <No time yet>   ");
-    } else if (!(time_of_week >= 0.0f && time_of_week < 604800.0f)) {
+    } else if (!gps_tow_valid(time_of_week)) {
         dorv_snprintf(timestring, sizeof timestring, "     <Bad time>     ");
     } else {
         const TOW_PARTS t = split_tow(time_of_week);
@@ -243,7 +252,7 @@ template <size_t N> void dispatch(const RPT_DISPLAY (&table)[N], uint8_t code, c
             return;
         }
     }
-    parsed = 1;
+    parsed = parsed_code(DORV_NO_DECODER);
 }
 
 struct TABLE_HEADER {
@@ -278,9 +287,9 @@ int print_msg_table_header(int rptcode, char* pos, char* end, int force) {
 }
 
 void unknown_rpt(const DORVPKT& rpt) {
-    if (parsed == 2) {
+    if (parsed == parsed_code(DORV_BAD_LENGTH)) {
         put("\nDORV report packet ID %2Xh, length %d: Bad length", rpt.code, rpt.len);
-    } else if (parsed == 1) {
+    } else if (parsed == parsed_code(DORV_NO_DECODER)) {
         put("\nDORV report packet ID %2Xh, length %d: translation not supported", rpt.code,
             rpt.len);
     }
@@ -318,7 +327,7 @@ void rpt_packet(const DORVPKT& rpt, char* pos, char* end) {
     *pos = '\0';
     pbuf = pos;
     pbuf_end = end;
-    parsed = 0;
+    parsed = parsed_code(DORV_OK);
     pbuf += print_msg_table_header(rpt.code, pbuf, pbuf_end, 0);
 
     switch (rpt.code) {
@@ -332,14 +341,14 @@ void rpt_packet(const DORVPKT& rpt, char* pos, char* end) {
     case DORV_SUPER_RPT:
         // Without a data byte there is no subcode to choose by.
         if (rpt.len < 1)
-            parsed = 1;
+            parsed = parsed_code(DORV_NO_DECODER);
         else
             dispatch(superpkt_table, rpt.buf[0], rpt);
         break;
     default: dispatch(rpt_table, rpt.code, rpt); break;
     }
 
-    if (parsed != 0) unknown_rpt(rpt);
+    if (parsed != parsed_code(DORV_OK)) unknown_rpt(rpt);
     pbuf = nullptr;
     pbuf_end = nullptr;
 }
@@ -348,10 +357,7 @@ void rpt_packet(const DORVPKT& rpt, char* pos, char* end) {
 
 void show_chan_A_config(const DORVPKT& rpt) {
     uint8_t tx_baud, rx_baud, char_format, stop_bits, tx_mode, rx_mode;
-    if (rpt_0x3D(rpt, tx_baud, rx_baud, char_format, stop_bits, tx_mode, rx_mode)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x3D(rpt, tx_baud, rx_baud, char_format, stop_bits, tx_mode, rx_mode))) return;
     show_chan_config("\nChannel A Configuration", tx_baud, rx_baud, char_format, stop_bits, tx_mode,
                      rx_mode);
 }
@@ -360,11 +366,9 @@ void rpt_almanac_data_page(const DORVPKT& rpt) {
     uint8_t sv_prn;
     int16_t week_num;
     float t_zc, e, t_oa, i_0, OMEGA_dot, sqrt_A, OMEGA_0, omega, M_0;
-    if (rpt_0x40(rpt, sv_prn, t_zc, week_num, e, t_oa, i_0, OMEGA_dot, sqrt_A, OMEGA_0, omega,
-                 M_0)) {
-        parsed = 2;
+    if (rejected(rpt_0x40(rpt, sv_prn, t_zc, week_num, e, t_oa, i_0, OMEGA_dot, sqrt_A, OMEGA_0,
+                          omega, M_0)))
         return;
-    }
     put("\nAlmanac for SV %02d", sv_prn);
     put("\n   t_zc: %.1f s   week: %d   t_oa: %.0f s   e: %.7f", t_zc, week_num, t_oa, e);
     put("\n   sqrt_A: %.4f m^1/2   i_0: %.4f deg   OMEGA_dot: %.4e deg/s", sqrt_A, i_0 * R2D,
@@ -376,29 +380,20 @@ void rpt_almanac_data_page(const DORVPKT& rpt) {
 void rpt_GPS_time(const DORVPKT& rpt) {
     float time_of_week, UTC_offset;
     int16_t week_num;
-    if (rpt_0x41(rpt, time_of_week, week_num, UTC_offset)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x41(rpt, time_of_week, week_num, UTC_offset))) return;
     put("\nGPS time:%s GPS week: %d   UTC offset %.1f", show_time(time_of_week), week_num,
         UTC_offset);
 }
 
 void rpt_single_ECEF_position(const DORVPKT& rpt) {
     float pos[3], time_of_fix;
-    if (rpt_0x42(rpt, pos, time_of_fix)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x42(rpt, pos, time_of_fix))) return;
     put("\nSXYZ:  %15.0f  %15.0f  %15.0f    %s", pos[0], pos[1], pos[2], show_time(time_of_fix));
 }
 
 void rpt_single_ECEF_velocity(const DORVPKT& rpt) {
     float vel[3], freq_offset, time_of_fix;
-    if (rpt_0x43(rpt, vel, freq_offset, time_of_fix)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x43(rpt, vel, freq_offset, time_of_fix))) return;
     put("\nVelECEF: %11.3f  %11.3f  %11.3f  %12.3f%s", vel[0], vel[1], vel[2], freq_offset,
         show_time(time_of_fix));
 }
@@ -406,11 +401,9 @@ void rpt_single_ECEF_velocity(const DORVPKT& rpt) {
 void rpt_SW_version(const DORVPKT& rpt) {
     uint8_t nav_major, nav_minor, nav_day, nav_month, nav_year;
     uint8_t dsp_major, dsp_minor, dsp_day, dsp_month, dsp_year;
-    if (rpt_0x45(rpt, nav_major, nav_minor, nav_day, nav_month, nav_year, dsp_major, dsp_minor,
-                 dsp_day, dsp_month, dsp_year)) {
-        parsed = 2;
+    if (rejected(rpt_0x45(rpt, nav_major, nav_minor, nav_day, nav_month, nav_year, dsp_major,
+                          dsp_minor, dsp_day, dsp_month, dsp_year)))
         return;
-    }
     put("\nApplication Layer Firmware %2d.%02d  %2d/%02d/%2d\nNavigation Firmware        "
         "%2d.%02d  %2d/%02d/%2d",
         nav_major, nav_minor, nav_day, nav_month, nav_year, dsp_major, dsp_minor, dsp_day,
@@ -430,10 +423,7 @@ void rpt_rcvr_health(const DORVPKT& rpt) {
         "RAM cleared at power-up", "Signal processor error ", "Channel 1 Misalignment ",
         "Channel 2 Misalignment ", "Antenna line fault: ",    "Antenna short indicator"};
     uint8_t status_code, error_code;
-    if (rpt_0x46(rpt, status_code, error_code)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x46(rpt, status_code, error_code))) return;
     if (status_code < std::size(status_texts)) {
         put("\nRcvr status code = 0x%02X (%s)", status_code, status_texts[status_code]);
     } else {
@@ -457,10 +447,7 @@ void rpt_rcvr_health(const DORVPKT& rpt) {
 void rpt_SNR_all_SVs(const DORVPKT& rpt) {
     uint8_t nsvs, sv_prn[RPT_0x47_MAX_SVS];
     float snr[RPT_0x47_MAX_SVS];
-    if (rpt_0x47(rpt, nsvs, sv_prn, snr)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x47(rpt, nsvs, sv_prn, snr))) return;
     put("\nSNR for satellites: %d", nsvs);
     const int n = std::min<int>(nsvs, RPT_0x47_MAX_SVS);
     for (int i = 0; i < n; ++i) {
@@ -471,29 +458,20 @@ void rpt_SNR_all_SVs(const DORVPKT& rpt) {
 
 void rpt_GPS_system_message(const DORVPKT& rpt) {
     char message[23];
-    if (rpt_0x48(rpt, message)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x48(rpt, message))) return;
     put("\nGPS message: %s", message);
 }
 
 void rpt_almanac_health_page(const DORVPKT& rpt) {
     uint8_t sv_health[32];
-    if (rpt_0x49(rpt, sv_health)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x49(rpt, sv_health))) return;
     put("\nAlmanac health page:");
     put_sv_health(sv_health);
 }
 
 void rpt_single_lla_position(const DORVPKT& rpt) {
     float lat, lon, alt, clock_bias, time_of_fix;
-    if (rpt_0x4A(rpt, lat, lon, alt, clock_bias, time_of_fix)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x4A(rpt, lat, lon, alt, clock_bias, time_of_fix))) return;
     const DEG_MIN<float> la = deg_min(lat * R2D, 'N', 'S');
     const DEG_MIN<float> lo = deg_min(lon * R2D, 'E', 'W');
     put("\nSLLA: %4d: %06.3f  %c%5d:%06.3f  %c%10.2f  %12.2f%s", la.deg, la.min, la.hemi, lo.deg,
@@ -503,10 +481,7 @@ void rpt_single_lla_position(const DORVPKT& rpt) {
 void rpt_ref_alt(const DORVPKT& rpt) {
     float alt, dummy;
     uint8_t alt_flag;
-    if (rpt_0x4A_2(rpt, alt, dummy, alt_flag)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x4A_2(rpt, alt, dummy, alt_flag))) return;
     put("\nReference Alt:   %.1f m;    %s", alt, alt_flag ? "ON" : "OFF");
 }
 
@@ -514,10 +489,7 @@ void rpt_rcvr_id_and_status(const DORVPKT& rpt) {
     static constexpr const char* status_texts[] = {"", "No RTC Timeset at power-up", "",
                                                    "Almanac not complete      "};
     uint8_t machine_id, status_1, status_2;
-    if (rpt_0x4B(rpt, machine_id, status_1, status_2)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x4B(rpt, machine_id, status_1, status_2))) return;
     put("\nMachine/Code ID: %d   Status: (0x%02X) %s", machine_id, status_1,
         (status_2 & 0x01) ? "  Superpkts supported" : "");
     for (int bit = 0; bit < 4; ++bit) {
@@ -529,10 +501,7 @@ void rpt_rcvr_id_and_status(const DORVPKT& rpt) {
 void rpt_operating_parameters(const DORVPKT& rpt) {
     uint8_t dyn_code;
     float el_mask, snr_mask, dop_mask, dop_switch;
-    if (rpt_0x4C(rpt, dyn_code, el_mask, snr_mask, dop_mask, dop_switch)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x4C(rpt, dyn_code, el_mask, snr_mask, dop_mask, dop_switch))) return;
     put("\nOperating Parameters:");
     put("\n   Dynamics code: %d (%s)   Elevation mask: %.2f deg", dyn_code,
         lookup(dyn_texts, dyn_code, "unknown"), el_mask * R2D);
@@ -541,19 +510,13 @@ void rpt_operating_parameters(const DORVPKT& rpt) {
 
 void rpt_oscillator_offset(const DORVPKT& rpt) {
     float osc_offset;
-    if (rpt_0x4D(rpt, osc_offset)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x4D(rpt, osc_offset))) return;
     put("\nOscillator offset: %.2f Hz = %.3f PPM", osc_offset, osc_offset / 1575.42);
 }
 
 void rpt_GPS_time_set_response(const DORVPKT& rpt) {
     uint8_t response;
-    if (rpt_0x4E(rpt, response)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x4E(rpt, response))) return;
     if (response == 'Y')
         put("\nTime set accepted");
     else if (response == 'N')
@@ -566,10 +529,7 @@ void rpt_UTC_offset(const DORVPKT& rpt) {
     double a0;
     float a1, time_of_data;
     int16_t dt_ls, wn_t, wn_lsf, dn, dt_lsf;
-    if (rpt_0x4F(rpt, a0, a1, dt_ls, time_of_data, wn_t, wn_lsf, dn, dt_lsf)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x4F(rpt, a0, a1, dt_ls, time_of_data, wn_t, wn_lsf, dn, dt_lsf))) return;
     put("\nUTC Correction Data");
     put("\n   A_0: %.10g s   A_1: %.7g s/s   delta_t_LS: %d s", a0, a1, dt_ls);
     put("\n   t_ot: %.0f s   WN_t: %d   WN_LSF: %d   DN: %d   delta_t_LSF: %d s", time_of_data,
@@ -578,20 +538,14 @@ void rpt_UTC_offset(const DORVPKT& rpt) {
 
 void rpt_1SV_bias(const DORVPKT& rpt) {
     float clock_bias, freq_offset, time_of_fix;
-    if (rpt_0x54(rpt, clock_bias, freq_offset, time_of_fix)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x54(rpt, clock_bias, freq_offset, time_of_fix))) return;
     put("\nTime Only Mode   Bias: %6.2f   Bias Rate: %6.2f%s", clock_bias, freq_offset,
         show_time(time_of_fix));
 }
 
 void rpt_io_opt(const DORVPKT& rpt) {
     uint8_t pos_code, vel_code, time_code, aux_code;
-    if (rpt_0x55(rpt, pos_code, vel_code, time_code, aux_code)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x55(rpt, pos_code, vel_code, time_code, aux_code))) return;
     put("\nI/O Options:%2X%2X%2X%2X", pos_code, vel_code, time_code, aux_code);
     put("\n   Position: 0x%02X   Velocity: 0x%02X   Timing: 0x%02X   Auxiliary: 0x%02X", pos_code,
         vel_code, time_code, aux_code);
@@ -599,10 +553,7 @@ void rpt_io_opt(const DORVPKT& rpt) {
 
 void rpt_ENU_velocity(const DORVPKT& rpt) {
     float vel[3], freq_offset, time_of_fix;
-    if (rpt_0x56(rpt, vel, freq_offset, time_of_fix)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x56(rpt, vel, freq_offset, time_of_fix))) return;
     put("\nVel ENU: %11.3f  %11.3f  %11.3f  %12.3f%s", vel[0], vel[1], vel[2], freq_offset,
         show_time(time_of_fix));
 }
@@ -614,10 +565,7 @@ void rpt_last_fix_info(const DORVPKT& rpt) {
     uint8_t source_code, diag_code;
     float time_of_fix;
     int16_t week_num;
-    if (rpt_0x57(rpt, source_code, diag_code, time_of_fix, week_num)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x57(rpt, source_code, diag_code, time_of_fix, week_num))) return;
     put("\n%s (%d);   diag code: %2Xh", lookup(source_texts, source_code, "unknown"), source_code,
         diag_code);
     put("\n    Time of last fix:%s", show_time(time_of_fix));
@@ -633,10 +581,8 @@ void rpt_GPS_system_data(const DORVPKT& rpt) {
     ION_INFO ion{};
     UTC_INFO utc{};
     NAV_INFO nav{};
-    if (rpt_0x58(rpt, op_code, data_type, sv_prn, data_length, alm, alh, ion, utc, nav)) {
-        parsed = 2;
+    if (rejected(rpt_0x58(rpt, op_code, data_type, sv_prn, data_length, alm, alh, ion, utc, nav)))
         return;
-    }
     put("\nSystem data [%d]:  %s  SV%02d", data_type, lookup(type_texts, data_type, "unknown"),
         sv_prn);
     if (op_code == 1) {
@@ -745,10 +691,7 @@ void rpt_GPS_system_data(const DORVPKT& rpt) {
 
 void rpt_SVs_enabled(const DORVPKT& rpt) {
     uint8_t code_type, status_code[32];
-    if (rpt_0x59(rpt, code_type, status_code)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x59(rpt, code_type, status_code))) return;
     if (code_type == 3)
         put("\nSVs Disabled:\n");
     else if (code_type == 6)
@@ -768,10 +711,9 @@ void rpt_raw_msmt(const DORVPKT& rpt) {
     uint8_t sv_prn;
     float sample_length, signal_level, code_phase, Doppler;
     double time_of_fix;
-    if (rpt_0x5A(rpt, sv_prn, sample_length, signal_level, code_phase, Doppler, time_of_fix)) {
-        parsed = 2;
+    if (rejected(
+            rpt_0x5A(rpt, sv_prn, sample_length, signal_level, code_phase, Doppler, time_of_fix)))
         return;
-    }
     put("\n   %02d %5.0f %7.1f %10.2f %10.2f %12.3f %s", sv_prn, sample_length, signal_level,
         code_phase, Doppler, time_of_fix, show_time(static_cast<float>(time_of_fix)));
 }
@@ -779,11 +721,9 @@ void rpt_raw_msmt(const DORVPKT& rpt) {
 void rpt_SV_ephemeris_status(const DORVPKT& rpt) {
     uint8_t sv_prn, sv_health, sv_iode, fit_interval_flag;
     float time_of_collection, time_of_eph, sv_accy;
-    if (rpt_0x5B(rpt, sv_prn, time_of_collection, sv_health, sv_iode, time_of_eph,
-                 fit_interval_flag, sv_accy)) {
-        parsed = 2;
+    if (rejected(rpt_0x5B(rpt, sv_prn, time_of_collection, sv_health, sv_iode, time_of_eph,
+                          fit_interval_flag, sv_accy)))
         return;
-    }
     // Two times on one row: the first must be written out before show_time
     // overwrites its buffer with the second.
     put("\n  SV%02d  %s", sv_prn, show_time(time_of_collection));
@@ -794,11 +734,10 @@ void rpt_SV_ephemeris_status(const DORVPKT& rpt) {
 void rpt_SV_tracking_status(const DORVPKT& rpt) {
     uint8_t sv_prn, slot, chan, acq_flag, eph_flag, old_msmt, int_msec, bad_data, data_collect;
     float signal_level, time_of_last_msmt, elev, azim;
-    if (rpt_0x5C(rpt, sv_prn, slot, chan, acq_flag, eph_flag, signal_level, time_of_last_msmt, elev,
-                 azim, old_msmt, int_msec, bad_data, data_collect)) {
-        parsed = 2;
+    if (rejected(rpt_0x5C(rpt, sv_prn, slot, chan, acq_flag, eph_flag, signal_level,
+                          time_of_last_msmt, elev, azim, old_msmt, int_msec, bad_data,
+                          data_collect)))
         return;
-    }
     put("\n SV%2d  %1d %1d  %1d   %1d   %4.1f  %s  %5.1f  %5.1f   %d    %d    %d    %d", sv_prn,
         chan, slot, acq_flag, eph_flag, signal_level, show_time(time_of_last_msmt), elev * R2D,
         azim * R2D, old_msmt, int_msec, bad_data, data_collect);
@@ -807,10 +746,7 @@ void rpt_SV_tracking_status(const DORVPKT& rpt) {
 void rpt_allSV_selection(const DORVPKT& rpt) {
     uint8_t nsvs, manual_mode, ndim, sv_prn[RPT_0x6D_MAX_SVS];
     float pdop, hdop, vdop, tdop;
-    if (rpt_0x6D(rpt, nsvs, manual_mode, ndim, pdop, hdop, vdop, tdop, sv_prn)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x6D(rpt, nsvs, manual_mode, ndim, pdop, hdop, vdop, tdop, sv_prn))) return;
     put("\nMode: %d SV (%d-D, %s):", nsvs, ndim - 1, manual_mode ? "Manual" : "Auto");
     const int n = std::min<int>(nsvs, RPT_0x6D_MAX_SVS);
     for (int i = 0; i < n; ++i) {
@@ -821,10 +757,7 @@ void rpt_allSV_selection(const DORVPKT& rpt) {
 
 void rpt_full_msmt_packet_controls(const DORVPKT& rpt) {
     uint8_t subcode, enable, interval;
-    if (rpt_0x6E(rpt, subcode, enable, interval)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x6E(rpt, subcode, enable, interval))) return;
     if (enable)
         put("\nFull msmt packet (6F-%02X) enabled with %d sec interval", subcode, interval);
     else
@@ -833,10 +766,7 @@ void rpt_full_msmt_packet_controls(const DORVPKT& rpt) {
 
 void rpt_full_msmt_packet(const DORVPKT& rpt) {
     cph1_msg_struct msg{};
-    if (rpt_0x6F01(rpt, msg)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x6F01(rpt, msg))) return;
     put("\n(6E-%02X)  Time = %.3f secs, off = %.3f msec, numsvs = %d", msg.subcode,
         msg.receive_time * 0.001, msg.clock_offset, msg.numsvs);
     const int n = std::min<int>(msg.numsvs, CPH1_MAX_BLOCKS);
@@ -849,10 +779,7 @@ void rpt_full_msmt_packet(const DORVPKT& rpt) {
 
 void show_pv_operation(const DORVPKT& rpt) {
     uint8_t dyn_switch, static_switch, alt_switch, extra;
-    if (rpt_0x70(rpt, dyn_switch, static_switch, alt_switch, extra)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x70(rpt, dyn_switch, static_switch, alt_switch, extra))) return;
     put("\nFilter status:");
     put("\n   Dynamic: %s   Static: %s   Altitude: %s   Extra: %d",
         lookup(off_on_texts, dyn_switch, "unknown"), lookup(off_on_texts, static_switch, "unknown"),
@@ -863,10 +790,7 @@ void show_pos_filter(const DORVPKT& rpt) {
     static constexpr const char* pf_texts[] = {"disabled", "enabled"};
     int16_t pf;
     DORV_POS_FILT_PARMS p;
-    if (rpt_0x72(rpt, pf, p)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x72(rpt, pf, p))) return;
     put("\nPosition filter %s (%d)", pf >= 0 ? lookup(pf_texts, pf, "unknown") : "unknown", pf);
     put("\n   flt1: %g   chr1: %d   chr2: %d   chr3: %d   chr4: %d", p.flt1, p.chr1, p.chr2, p.chr3,
         p.chr4);
@@ -876,10 +800,7 @@ void show_pos_filter(const DORVPKT& rpt) {
 
 void show_altitude_filter(const DORVPKT& rpt) {
     float alt_filter_parm;
-    if (rpt_0x74(rpt, alt_filter_parm)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x74(rpt, alt_filter_parm))) return;
     if (alt_filter_parm == 0.0f)
         put("\nAltitude filter disabled");
     else
@@ -888,10 +809,7 @@ void show_altitude_filter(const DORVPKT& rpt) {
 
 void rpt_DGPS_maxage(const DORVPKT& rpt) {
     int16_t maxage;
-    if (rpt_0x78(rpt, maxage)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x78(rpt, maxage))) return;
     put("\nDifferential Correction Max Age: %3d sec", maxage);
 }
 
@@ -900,10 +818,7 @@ void rpt_nmea_parameters(const DORVPKT& rpt) {
                                                      "GSA", "ZDA", "RMC"};
     uint8_t subcode, nmea_interval;
     int32_t nmea_mask;
-    if (rpt_0x7B(rpt, subcode, nmea_interval, nmea_mask)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x7B(rpt, subcode, nmea_interval, nmea_mask))) return;
     const uint32_t mask = static_cast<uint32_t>(nmea_mask);
     put("\nNMEA output interval: %d", nmea_interval);
     put("\n   NMEA output mask:  0x%08lX", static_cast<unsigned long>(mask));
@@ -916,10 +831,8 @@ void rpt_BEXA_parameters(const DORVPKT& rpt) {
     uint8_t subcode, Flags;
     uint16_t toh, AL, CP, ID, LN, PV, ST, TM, VR;
     char VehicleID[5];
-    if (rpt_0x7F(rpt, subcode, Flags, toh, AL, CP, ID, LN, PV, ST, TM, VR, VehicleID)) {
-        parsed = 2;
+    if (rejected(rpt_0x7F(rpt, subcode, Flags, toh, AL, CP, ID, LN, PV, ST, TM, VR, VehicleID)))
         return;
-    }
     put("\n   Flags (%02X): ", Flags);
     for (int bit = 0; bit < 5; ++bit) {
         if (Flags & (1u << bit)) put(" %s ", output_flag_texts[bit]);
@@ -941,10 +854,7 @@ void rpt_DGPS_position_mode(const DORVPKT& rpt) {
     static constexpr const char* corrected_texts[] = {" not", "", " not", ""};
     static constexpr const char* mode_texts[] = {"manual", "manual", "auto", "auto"};
     uint8_t diff_mode;
-    if (rpt_0x82(rpt, diff_mode)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x82(rpt, diff_mode))) return;
     put("\nFix is%s DGPS-corrected (%s mode)  (%d)", lookup(corrected_texts, diff_mode, " (?)"),
         lookup(mode_texts, diff_mode, "unknown"), diff_mode);
 }
@@ -952,10 +862,7 @@ void rpt_DGPS_position_mode(const DORVPKT& rpt) {
 void rpt_double_ECEF_position(const DORVPKT& rpt) {
     double pos[3], clock_bias;
     float time_of_fix;
-    if (rpt_0x83(rpt, pos, clock_bias, time_of_fix)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x83(rpt, pos, clock_bias, time_of_fix))) return;
     put("\nDXYZ:%12.2f  %13.2f  %13.2f %12.2f%s", pos[0], pos[1], pos[2], clock_bias,
         show_time(time_of_fix));
 }
@@ -963,10 +870,7 @@ void rpt_double_ECEF_position(const DORVPKT& rpt) {
 void rpt_double_lla_position(const DORVPKT& rpt) {
     double lat, lon, alt, clock_bias;
     float time_of_fix;
-    if (rpt_0x84(rpt, lat, lon, alt, clock_bias, time_of_fix)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x84(rpt, lat, lon, alt, clock_bias, time_of_fix))) return;
     const DEG_MIN<double> la = deg_min(lat * R2D_DBL, 'N', 'S');
     const DEG_MIN<double> lo = deg_min(lon * R2D_DBL, 'E', 'W');
     put("\nDLLA: %2d:%08.5f %c; %3d:%08.5f %c; %10.2f %12.2f%s", la.deg, la.min, la.hemi, lo.deg,
@@ -978,11 +882,9 @@ void rpt_dgps_info(const DORVPKT& rpt) {
     static constexpr const char* status_texts[] = {"good", "old ", "StaH", "UDRE", "IODE"};
     uint8_t sv_prn, summary_status, station_health, SV_UDRE_parm, iode1, iode2;
     float z_cnt_tow, range_corr, range_rate_corr, delta_range_corr;
-    if (rpt_0x85(rpt, sv_prn, summary_status, station_health, SV_UDRE_parm, iode1, iode2, z_cnt_tow,
-                 range_corr, range_rate_corr, delta_range_corr)) {
-        parsed = 2;
+    if (rejected(rpt_0x85(rpt, sv_prn, summary_status, station_health, SV_UDRE_parm, iode1, iode2,
+                          z_cnt_tow, range_corr, range_rate_corr, delta_range_corr)))
         return;
-    }
     put("\n    %2d %2X=%s    %d    %d    %02X    %02X  %s %6.1f %6.1f %6.1f", sv_prn,
         summary_status, lookup(status_texts, summary_status, "????"), station_health, SV_UDRE_parm,
         iode1, iode2, show_time(z_cnt_tow), range_corr, range_rate_corr, delta_range_corr);
@@ -990,10 +892,7 @@ void rpt_dgps_info(const DORVPKT& rpt) {
 
 void rpt_marlo_rcvr_config(const DORVPKT& rpt) {
     DORV_RCVR_CFG cfg;
-    if (rpt_0xBB(rpt, cfg)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0xBB(rpt, cfg))) return;
     put("\nMarlo receiver configuration parameters (subcode %d):", cfg.bSubcode);
     put("\n   Operating mode: %d   DGPS mode: %d   Dynamics: %d (%s)   Track mode: %d",
         cfg.operating_mode, cfg.dgps_mode, cfg.dyn_code, lookup(dyn_texts, cfg.dyn_code, "unknown"),
@@ -1008,11 +907,9 @@ void rpt_rcvr_serial_port_config(const DORVPKT& rpt) {
     static constexpr const char* protocol_texts[] = {"none", "unknown", "DORV"};
     uint8_t port_num, in_baud, out_baud, data_bits, parity, stop_bits, flow_control, protocols_in,
         protocols_out, reserved;
-    if (rpt_0xBC(rpt, port_num, in_baud, out_baud, data_bits, parity, stop_bits, flow_control,
-                 protocols_in, protocols_out, reserved)) {
-        parsed = 2;
+    if (rejected(rpt_0xBC(rpt, port_num, in_baud, out_baud, data_bits, parity, stop_bits,
+                          flow_control, protocols_in, protocols_out, reserved)))
         return;
-    }
     put("\n   RECEIVER serial port %s config:", lookup(port_texts, port_num, "unknown"));
     put("\n      I/O Baud %s/%s, %s - %s - %s", lookup(baud_texts, in_baud, "unknown"),
         lookup(baud_texts, out_baud, "unknown"), lookup(data_bits_texts, data_bits, "?"),
@@ -1026,10 +923,8 @@ void rpt_rcvr_serial_port_config(const DORVPKT& rpt) {
 
 void rpt_8F03(const DORVPKT& rpt) {
     uint8_t tx_baud, rx_baud, char_format, stop_bits, tx_mode, rx_mode;
-    if (rpt_0x8F03(rpt, tx_baud, rx_baud, char_format, stop_bits, tx_mode, rx_mode)) {
-        parsed = 2;
+    if (rejected(rpt_0x8F03(rpt, tx_baud, rx_baud, char_format, stop_bits, tx_mode, rx_mode)))
         return;
-    }
     show_chan_config("\nChannel B Configuration", tx_baud, rx_baud, char_format, stop_bits, tx_mode,
                      rx_mode);
 }
@@ -1037,10 +932,7 @@ void rpt_8F03(const DORVPKT& rpt) {
 void rpt_8F15(const DORVPKT& rpt) {
     int16_t datum_idx;
     double c[5];
-    if (rpt_0x8F15(rpt, datum_idx, c)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x8F15(rpt, datum_idx, c))) return;
     // Index -1 marks a datum that the user entered.
     if (datum_idx == -1)
         put("\nUser-Entered Datum:");
@@ -1056,10 +948,8 @@ void rpt_8F17(const DORVPKT& rpt) {
     uint8_t letter;
     int16_t number;
     float northing, easting, alt, clock_bias, time_of_fix;
-    if (rpt_0x8F17(rpt, letter, number, northing, easting, alt, clock_bias, time_of_fix)) {
-        parsed = 2;
+    if (rejected(rpt_0x8F17(rpt, letter, number, northing, easting, alt, clock_bias, time_of_fix)))
         return;
-    }
     put("\nSP UTM: %d%c Nrthg: %7.0f   Eastg:%7.0f   Alt:%6.0f  %s", number, letter, northing,
         easting, alt, show_time(time_of_fix));
     put("\n   Clock bias: %.2f m", clock_bias);
@@ -1070,10 +960,8 @@ void rpt_8F18(const DORVPKT& rpt) {
     int16_t number;
     double northing, easting, alt, clock_bias;
     float time_of_fix;
-    if (rpt_0x8F18(rpt, letter, number, northing, easting, alt, clock_bias, time_of_fix)) {
-        parsed = 2;
+    if (rejected(rpt_0x8F18(rpt, letter, number, northing, easting, alt, clock_bias, time_of_fix)))
         return;
-    }
     put("\nDP UTM: %d%c Nrthg: %8.1f Eastg: %8.1f Alt:%8.1f%s", number, letter, northing, easting,
         alt, show_time(time_of_fix));
     put("\n   Clock bias: %.2f m", clock_bias);
@@ -1081,10 +969,7 @@ void rpt_8F18(const DORVPKT& rpt) {
 
 void rpt_8F19(const DORVPKT& rpt) {
     uint8_t UTM_enabled;
-    if (rpt_0x8F19(rpt, UTM_enabled)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x8F19(rpt, UTM_enabled))) return;
     put("\nUTM Position Output is %s", UTM_enabled ? "enabled" : "disabled");
 }
 
@@ -1092,11 +977,9 @@ void rpt_8F20(const DORVPKT& rpt) {
     uint8_t subpacket_id, info, nsvs, sv_prn[RPT_0x8F20_SVS];
     double vel[3], time_of_fix, lat, lon, alt;
     int16_t datum_index, week_num, sv_IODC[RPT_0x8F20_SVS];
-    if (rpt_0x8F20(rpt, subpacket_id, vel, time_of_fix, lat, lon, alt, datum_index, info, nsvs,
-                   week_num, sv_prn, sv_IODC)) {
-        parsed = 2;
+    if (rejected(rpt_0x8F20(rpt, subpacket_id, vel, time_of_fix, lat, lon, alt, datum_index, info,
+                            nsvs, week_num, sv_prn, sv_IODC)))
         return;
-    }
     uint8_t utc_offset = 0;
     rpt_0x8F20_utc(rpt, utc_offset); // same length check as above
     const TOW_PARTS t = split_tow(time_of_fix);
@@ -1120,11 +1003,9 @@ void rpt_8F23(const DORVPKT& rpt) {
     uint32_t TOW, lon_word;
     int16_t week, east, north, up;
     int32_t lat_word, alt_word;
-    if (rpt_0x8F23(rpt, subpacket_id, TOW, week, UTC_Offset, fix_type, lat_word, lon_word, alt_word,
-                   east, north, up)) {
-        parsed = 2;
+    if (rejected(rpt_0x8F23(rpt, subpacket_id, TOW, week, UTC_Offset, fix_type, lat_word, lon_word,
+                            alt_word, east, north, up)))
         return;
-    }
     const TOW_PARTS t = split_tow(TOW);
     const FIX_TEXTS fix = fix_texts(fix_type);
     put("\nGPS Time (UTC+%d): %3s:%02d:%02d:%06.3f     Week: %d     FixType: %s%s%s", UTC_Offset,
@@ -1143,29 +1024,20 @@ void rpt_8F23(const DORVPKT& rpt) {
 
 void rpt_8F24(const DORVPKT& rpt) {
     int16_t shutdown_in, shutdown_len;
-    if (rpt_0x8F24(rpt, shutdown_in, shutdown_len)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x8F24(rpt, shutdown_in, shutdown_len))) return;
     put("\nTime until shutdown : %2u seconds", static_cast<uint16_t>(shutdown_in));
     put("\nShutdown length     : %2u seconds", static_cast<uint16_t>(shutdown_len));
 }
 
 void rpt_8F25(const DORVPKT& rpt) {
     int16_t mode_mask;
-    if (rpt_0x8F25(rpt, mode_mask)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x8F25(rpt, mode_mask))) return;
     put("\nLP Modes: %02X", static_cast<uint16_t>(mode_mask));
 }
 
 void rpt_8F26(const DORVPKT& rpt) {
     int32_t flash_write;
-    if (rpt_0x8F26(rpt, flash_write)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x8F26(rpt, flash_write))) return;
     put("\nFlash write %s", flash_write == 0 ? "completed" : "failed");
     put("\n   Result code: %ld", static_cast<long>(flash_write));
 }
@@ -1173,10 +1045,7 @@ void rpt_8F26(const DORVPKT& rpt) {
 void rpt_8F27(const DORVPKT& rpt) {
     uint32_t ST_period;
     int16_t ST_awake_time;
-    if (rpt_0x8F27(rpt, ST_period, ST_awake_time)) {
-        parsed = 2;
-        return;
-    }
+    if (rejected(rpt_0x8F27(rpt, ST_period, ST_awake_time))) return;
     put("\nST Period                  : %6lu s", static_cast<unsigned long>(ST_period));
     put("\nST Awake time              : %6d s", ST_awake_time);
 }
@@ -1185,10 +1054,8 @@ void rpt_8F40(const DORVPKT& rpt) {
     uint8_t Flags, HeartBeatSentence;
     int16_t TopOfHourOffset, Frequency;
     char VehicleID[5];
-    if (rpt_0x8F40(rpt, Flags, HeartBeatSentence, TopOfHourOffset, Frequency, VehicleID)) {
-        parsed = 2;
+    if (rejected(rpt_0x8F40(rpt, Flags, HeartBeatSentence, TopOfHourOffset, Frequency, VehicleID)))
         return;
-    }
     put("\nFlags (%d):", Flags);
     for (int bit = 0; bit < 5; ++bit) {
         if (Flags & (1u << bit)) put(" %s", output_flag_texts[bit]);

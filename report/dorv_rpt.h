@@ -18,8 +18,18 @@ inline constexpr int DORV_RPT_BUFSIZE = 2000;
 extern char* pbuf;
 extern char* pbuf_end;
 // Outcome of the current packet: 0 shown (or nothing to show), 1 no display
-// for this ID or 0x8F subcode, 2 the decoder rejected the length.
+// for this ID or 0x8F subcode, 2 the decoder rejected the length. These are
+// the display's own numbers, "no display" before "refused", the other way
+// round from DORV_RESULT: parsed is set only through parsed_code.
 extern int16_t parsed;
+constexpr int16_t parsed_code(DORV_RESULT r) {
+    switch (r) {
+    case DORV_OK: return 0;
+    case DORV_NO_DECODER: return 1;
+    case DORV_BAD_LENGTH: return 2;
+    }
+    return 2;
+}
 // ID of the previous packet seen by print_msg_table_header; 0 at start.
 extern uint8_t last_rptcode;
 // Day abbreviations by day of the GPS week, 0 = Sunday.
@@ -61,7 +71,7 @@ RPT_ECHO rpt_echo_byte(int16_t& nprintchar, uint8_t b);
 
 // ---- Display routines --------------------------------------------------------
 // Called by rpt_packet, which sets pbuf. Each calls its decoder; on a wrong
-// length it sets parsed to 2 and writes nothing.
+// length it sets parsed to parsed_code(DORV_BAD_LENGTH) and writes nothing.
 
 void show_chan_A_config(const DORVPKT& rpt);            // 0x3D
 void rpt_almanac_data_page(const DORVPKT& rpt);         // 0x40

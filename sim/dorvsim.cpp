@@ -40,6 +40,7 @@ const char* usage_text =
     "  --seconds N       write N simulated seconds of output at full speed and exit\n"
     "  --out FILE        with --seconds: the file to write (default: standard output)\n"
     "  --help            this text\n"
+    "  --version         the version\n"
     "\n"
     "Receiver options, as --KEY VALUE, --KEY=VALUE, or all at once with\n"
     "--options \"KEY=VALUE,...\" (the same as in the device name sim:KEY=VALUE,...):\n";
@@ -63,7 +64,8 @@ int fail(const std::string& msg) {
     return 1;
 }
 
-// 0 to go on, else the exit status (help: 0 after printing, errors: 1).
+// 0 to go on, else the exit status (help, version: 0 after printing;
+// errors: 1).
 int parse_args(int argc, char** argv, ARGS& a, bool& done) {
     done = false;
     for (int i = 1; i < argc; ++i) {
@@ -81,6 +83,11 @@ int parse_args(int argc, char** argv, ARGS& a, bool& done) {
         };
         if (arg == "--help" || arg == "-h") {
             std::printf("%s%s", usage_text, sim_options_help());
+            done = true;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("dorvsim %s\n", DORV_VERSION);
             done = true;
             return 0;
         }

@@ -25,7 +25,7 @@ bool sim_parse_time(const std::string& text, double& gps_time) {
         tm.tm_hour = h;
         tm.tm_min = mi;
         tm.tm_sec = s;
-        gps_time = sim_gps_from_unix(static_cast<double>(timegm(&tm)));
+        gps_time = unix_to_gps(static_cast<double>(timegm(&tm)), SIM_UTC_OFFSET);
         return gps_time >= 0;
     }
     const char* p = text.c_str();
@@ -36,9 +36,9 @@ bool sim_parse_time(const std::string& text, double& gps_time) {
         const char* q = end + 1;
         const double tow = std::strtod(q, &end);
         if (end == q || *end != 0 || first < 0 || first != std::floor(first) || tow < 0 ||
-            tow >= SIM_WEEK)
+            tow >= GPS_WEEK_SECONDS)
             return false;
-        gps_time = first * SIM_WEEK + tow;
+        gps_time = first * GPS_WEEK_SECONDS + tow;
         return true;
     }
     if (*end != 0 || first < 0) return false;
@@ -85,7 +85,7 @@ namespace {
 // The synthetic constellation is fixed in inertial space at this epoch and
 // propagated from it, so almanacs cut at different times describe the same
 // satellites.
-constexpr double ELEMENT_EPOCH = 2200 * SIM_WEEK;
+constexpr double ELEMENT_EPOCH = 2200 * GPS_WEEK_SECONDS;
 constexpr double ALMANAC_STEP = 4096.0; // broadcast t_oa is a multiple of 2^12 s
 
 } // namespace
@@ -93,9 +93,9 @@ constexpr double ALMANAC_STEP = 4096.0; // broadcast t_oa is a multiple of 2^12 
 SIM_ALMANAC sim_synthetic_almanac(double gps_time) {
     SIM_ALMANAC alm;
     const double ref = std::floor(std::max(gps_time, 0.0) / ALMANAC_STEP) * ALMANAC_STEP;
-    const int week = sim_gps_week(ref);
-    const double toa = ref - week * SIM_WEEK;
-    const double week_start = week * SIM_WEEK;
+    const int week = gps_week(ref);
+    const double toa = ref - week * GPS_WEEK_SECONDS;
+    const double week_start = week * GPS_WEEK_SECONDS;
     for (int plane = 0; plane < 6; ++plane) {
         for (int slot = 0; slot < 5; ++slot) {
             const int prn = plane * 5 + slot + 1;
@@ -193,10 +193,10 @@ bool sim_parse_yuma(const std::string& text, SIM_ALMANAC& alm, std::string& erro
 
 namespace {
 
-SIM_VEC sat_pos(const SIM_ALM& a, double t) {
+GNSS_VEC sat_pos(const SIM_ALM& a, double t) {
     const double A = a.sqrt_A * a.sqrt_A;
     const double n = std::sqrt(SIM_MU / (A * A * A));
-    const double tk = t - (a.week * SIM_WEEK + a.t_oa);
+    const double tk = t - (a.week * GPS_WEEK_SECONDS + a.t_oa);
     const double M = a.M_0 + n * tk;
     double E = M;
     for (int i = 0; i < 10; ++i) {
@@ -215,35 +215,16 @@ SIM_VEC sat_pos(const SIM_ALM& a, double t) {
 
 } // namespace
 
-void sim_sat_ecef(const SIM_ALM& a, double t, SIM_VEC& pos, SIM_VEC& vel) {
+void sim_sat_ecef(const SIM_ALM& a, double t, GNSS_VEC& pos, GNSS_VEC& vel) {
     pos = sat_pos(a, t);
-    const SIM_VEC p1 = sat_pos(a, t + 0.5), p0 = sat_pos(a, t - 0.5);
+    const GNSS_VEC p1 = sat_pos(a, t + 0.5), p0 = sat_pos(a, t - 0.5);
     vel = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
 }
 
-SIM_VEC sim_lla_to_ecef(double lat, double lon, double alt) {
-    const double s = std::sin(lat);
-    const double N = SIM_WGS84_A / std::sqrt(1 - SIM_WGS84_E2 * s * s);
-    return {(N + alt) * std::cos(lat) * std::cos(lon), (N + alt) * std::cos(lat) * std::sin(lon),
-            (N * (1 - SIM_WGS84_E2) + alt) * s};
-}
-
-SIM_VEC sim_ecef_to_enu(const SIM_VEC& d, double lat, double lon) {
-    const double sl = std::sin(lat), cl = std::cos(lat), so = std::sin(lon), co = std::cos(lon);
-    return {-so * d.x + co * d.y, -sl * co * d.x - sl * so * d.y + cl * d.z,
-            cl * co * d.x + cl * so * d.y + sl * d.z};
-}
-
-SIM_VEC sim_enu_to_ecef(const SIM_VEC& e, double lat, double lon) {
-    const double sl = std::sin(lat), cl = std::cos(lat), so = std::sin(lon), co = std::cos(lon);
-    return {-so * e.x - sl * co * e.y + cl * co * e.z, co * e.x - sl * so * e.y + cl * so * e.z,
-            cl * e.y + sl * e.z};
-}
-
-void sim_azel(const SIM_VEC& site, double lat, double lon, const SIM_VEC& target, double& el,
+void sim_azel(const GNSS_VEC& site, double lat, double lon, const GNSS_VEC& target, double& el,
               double& az) {
-    const SIM_VEC d{target.x - site.x, target.y - site.y, target.z - site.z};
-    const SIM_VEC enu = sim_ecef_to_enu(d, lat, lon);
+    const GNSS_VEC d{target.x - site.x, target.y - site.y, target.z - site.z};
+    const GNSS_VEC enu = ecef_to_enu(d, lat, lon);
     el = std::atan2(enu.z, std::hypot(enu.x, enu.y));
     az = std::atan2(enu.x, enu.y);
     if (az < 0) az += 2 * SIM_PI;
@@ -252,7 +233,7 @@ void sim_azel(const SIM_VEC& site, double lat, double lon, const SIM_VEC& target
 namespace {
 
 // DOPs from unit line-of-sight vectors (east, north, up).
-bool dops_of(const SIM_VEC* los, int n, SIM_DOPS& dops) {
+bool dops_of(const GNSS_VEC* los, int n, SIM_DOPS& dops) {
     dops = SIM_DOPS{};
     if (n < 4) return false;
     // Normal matrix of the rows (-e, -n, -u, 1), inverted by Gauss-Jordan.
@@ -291,14 +272,14 @@ bool dops_of(const SIM_VEC* los, int n, SIM_DOPS& dops) {
     return true;
 }
 
-SIM_VEC los_of(double el, double az) {
+GNSS_VEC los_of(double el, double az) {
     return {std::cos(el) * std::sin(az), std::cos(el) * std::cos(az), std::sin(el)};
 }
 
 } // namespace
 
 bool sim_dops(const double* el, const double* az, int n, SIM_DOPS& dops) {
-    SIM_VEC los[SIM_CHANNELS * 3];
+    GNSS_VEC los[SIM_CHANNELS * 3];
     if (n > static_cast<int>(std::size(los))) n = static_cast<int>(std::size(los));
     for (int k = 0; k < n; ++k)
         los[k] = los_of(el[k], az[k]);
@@ -312,7 +293,7 @@ SIM_UTM sim_utm(double lat, double lon) {
     static const char bands[] = "CDEFGHJKLMNPQRSTUVWXX";
     u.letter = bands[std::clamp(static_cast<int>(std::floor((lat_deg + 80.0) / 8.0)), 0, 20)];
     const double lon0 = ((u.zone - 1) * 6 - 180 + 3) * SIM_PI / 180.0;
-    const double k0 = 0.9996, e2 = SIM_WGS84_E2, ep2 = e2 / (1 - e2), a = SIM_WGS84_A;
+    const double k0 = 0.9996, e2 = WGS84_E2, ep2 = e2 / (1 - e2), a = WGS84_A;
     const double s = std::sin(lat), c = std::cos(lat), t = std::tan(lat);
     const double N = a / std::sqrt(1 - e2 * s * s);
     const double T = t * t, C = ep2 * c * c, A = c * (lon - lon0);
@@ -340,16 +321,14 @@ SIM_PV sim_site_at(const SIM_SITE& s, double t) {
     const double dt = t - s.start;
     const double north = s.speed * std::cos(s.heading) * dt;
     const double east = s.speed * std::sin(s.heading) * dt;
-    const double sl = std::sin(s.lat);
-    const double w = std::sqrt(1 - SIM_WGS84_E2 * sl * sl);
-    const double Mr = SIM_WGS84_A * (1 - SIM_WGS84_E2) / (w * w * w) + s.alt;
-    const double Nr = SIM_WGS84_A / w + s.alt;
+    const double Mr = wgs84_meridian_radius(s.lat) + s.alt;
+    const double Nr = wgs84_normal_radius(s.lat) + s.alt;
     pv.lat = std::clamp(s.lat + north / Mr, -SIM_PI / 2 + 1e-6, SIM_PI / 2 - 1e-6);
     pv.lon = wrap_pi(s.lon + east / (Nr * std::max(std::cos(s.lat), 1e-6)));
     pv.alt = s.alt;
-    pv.ecef = sim_lla_to_ecef(pv.lat, pv.lon, pv.alt);
+    pv.ecef = lla_to_ecef(pv.lat, pv.lon, pv.alt);
     pv.vel_enu = {s.speed * std::sin(s.heading), s.speed * std::cos(s.heading), 0.0};
-    pv.vel_ecef = sim_enu_to_ecef(pv.vel_enu, pv.lat, pv.lon);
+    pv.vel_ecef = enu_to_ecef(pv.vel_enu, pv.lat, pv.lon);
     return pv;
 }
 
@@ -358,16 +337,15 @@ SIM_PV sim_fix_at(const SIM_SITE& s, double t, uint64_t seed) {
     const uint64_t sec = static_cast<uint64_t>(std::floor(t)) * 16;
     const double de = 1.2 * gauss(seed, sec + 1), dn = 1.2 * gauss(seed, sec + 2);
     const double du = 2.0 * gauss(seed, sec + 3);
-    const double sl = std::sin(pv.lat);
-    const double w = std::sqrt(1 - SIM_WGS84_E2 * sl * sl);
-    pv.lat += dn / (SIM_WGS84_A * (1 - SIM_WGS84_E2) / (w * w * w));
-    pv.lon += de / (SIM_WGS84_A / w * std::cos(pv.lat));
+    const double Mr = wgs84_meridian_radius(pv.lat), Nr = wgs84_normal_radius(pv.lat);
+    pv.lat += dn / Mr;
+    pv.lon += de / (Nr * std::cos(pv.lat));
     pv.alt += du;
-    pv.ecef = sim_lla_to_ecef(pv.lat, pv.lon, pv.alt);
+    pv.ecef = lla_to_ecef(pv.lat, pv.lon, pv.alt);
     pv.vel_enu.x += 0.03 * gauss(seed, sec + 4);
     pv.vel_enu.y += 0.03 * gauss(seed, sec + 5);
     pv.vel_enu.z += 0.05 * gauss(seed, sec + 6);
-    pv.vel_ecef = sim_enu_to_ecef(pv.vel_enu, pv.lat, pv.lon);
+    pv.vel_ecef = enu_to_ecef(pv.vel_enu, pv.lat, pv.lon);
     return pv;
 }
 
@@ -381,14 +359,14 @@ SIM_SKY sim_sky_at(const SIM_ALMANAC& alm, const SIM_PV& site, double t, double 
     for (const SIM_ALM& a : alm.sv) {
         if (a.prn == 0 || a.health != 0) continue;
         // Velocity only for what is above the mask: it costs two more orbits.
-        const SIM_VEC p = sat_pos(a, t);
+        const GNSS_VEC p = sat_pos(a, t);
         SIM_SAT s;
         s.prn = a.prn;
         sim_azel(site.ecef, site.lat, site.lon, p, s.el, s.az);
         if (s.el < elev_mask) continue;
-        SIM_VEC p0, v;
+        GNSS_VEC p0, v;
         sim_sat_ecef(a, t, p0, v);
-        const SIM_VEC d{p.x - site.ecef.x, p.y - site.ecef.y, p.z - site.ecef.z};
+        const GNSS_VEC d{p.x - site.ecef.x, p.y - site.ecef.y, p.z - site.ecef.z};
         const double r = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         const double rate = ((v.x - site.vel_ecef.x) * d.x + (v.y - site.vel_ecef.y) * d.y +
                              (v.z - site.vel_ecef.z) * d.z) /
@@ -406,36 +384,50 @@ SIM_SKY sim_sky_at(const SIM_ALMANAC& alm, const SIM_PV& site, double t, double 
     for (size_t i = 0; i < sky.tracked.size(); ++i)
         sky.tracked[i].channel = static_cast<uint8_t>(i);
 
-    // Candidates for the fix; drop one at a time the satellite whose loss
-    // costs the least PDOP until eight are left.
+    // Candidates for the fix: every tracked satellite with enough signal.
     std::vector<int> cand;
     for (size_t i = 0; i < sky.tracked.size(); ++i)
         if (sky.tracked[i].snr >= cno_mask) cand.push_back(static_cast<int>(i));
-    SIM_VEC los[SIM_CHANNELS];
+    GNSS_VEC los[SIM_CHANNELS];
     for (size_t i = 0; i < sky.tracked.size(); ++i)
         los[i] = los_of(sky.tracked[i].el, sky.tracked[i].az);
-    auto pdop_of = [&](const std::vector<int>& set, SIM_DOPS& d) {
-        SIM_VEC v[SIM_CHANNELS];
-        for (size_t k = 0; k < set.size(); ++k)
+    auto pdop_of = [&](const int* set, int n, SIM_DOPS& d) {
+        GNSS_VEC v[SIM_CHANNELS];
+        for (int k = 0; k < n; ++k)
             v[k] = los[set[k]];
-        return dops_of(v, static_cast<int>(set.size()), d) ? d.pdop : 1e9f;
+        return dops_of(v, n, d) ? d.pdop : 1e9f;
     };
-    while (cand.size() > SIM_MAX_USED) {
-        size_t best = 0;
+    // Of more than eight, the eight of lowest PDOP, trying every set (at
+    // most 12 choose 8 = 495): dropping the cheapest satellite one at a time
+    // misses the best set a few percent of the time. A satellite more never
+    // raises the PDOP, so no smaller set needs trying. Ties go to the first
+    // set in channel order.
+    if (cand.size() > SIM_MAX_USED) {
+        const int n = static_cast<int>(cand.size());
+        int pick[SIM_MAX_USED], set[SIM_MAX_USED], best[SIM_MAX_USED];
+        for (int k = 0; k < SIM_MAX_USED; ++k)
+            pick[k] = k;
         float best_pdop = 2e9f;
-        for (size_t k = 0; k < cand.size(); ++k) {
-            std::vector<int> rest = cand;
-            rest.erase(rest.begin() + static_cast<long>(k));
+        for (;;) {
+            for (int k = 0; k < SIM_MAX_USED; ++k)
+                set[k] = cand[pick[k]];
             SIM_DOPS d;
-            const float p = pdop_of(rest, d);
+            const float p = pdop_of(set, SIM_MAX_USED, d);
             if (p < best_pdop) {
                 best_pdop = p;
-                best = k;
+                std::copy(std::begin(set), std::end(set), std::begin(best));
             }
+            int k = SIM_MAX_USED - 1; // the next set in lexicographic order
+            while (k >= 0 && pick[k] == n - SIM_MAX_USED + k)
+                --k;
+            if (k < 0) break;
+            ++pick[k];
+            for (int j = k + 1; j < SIM_MAX_USED; ++j)
+                pick[j] = pick[j - 1] + 1;
         }
-        cand.erase(cand.begin() + static_cast<long>(best));
+        cand.assign(std::begin(best), std::end(best));
     }
-    pdop_of(cand, sky.dops);
+    pdop_of(cand.data(), static_cast<int>(cand.size()), sky.dops);
     for (int idx : cand) {
         sky.tracked[idx].used = true;
         sky.used_prn[sky.nused++] = sky.tracked[idx].prn;

@@ -7,35 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "gps_time.h"
+#include "wgs84.h"
+
 // ---- Constants -----------------------------------------------------------
 
 inline constexpr double SIM_PI = 3.1415926535897932;
-inline constexpr double SIM_MU = 3.986005e14;             // m^3/s^2, as broadcast
-inline constexpr double SIM_OMEGA_E = 7.2921151467e-5;    // Earth rotation, rad/s
-inline constexpr double SIM_C = 299792458.0;              // m/s
-inline constexpr double SIM_L1 = 1575.42e6;               // Hz
-inline constexpr double SIM_WGS84_A = 6378137.0;          // m
-inline constexpr double SIM_WGS84_E2 = 6.69437999014e-3;  // first eccentricity squared
-inline constexpr double SIM_WEEK = 604800.0;              // s
-inline constexpr double SIM_GPS_UNIX_EPOCH = 315964800.0; // 1980-01-06 in Unix time
-inline constexpr int SIM_UTC_OFFSET = 18;                 // GPS - UTC, s
+inline constexpr double SIM_MU = 3.986005e14;          // m^3/s^2, as broadcast
+inline constexpr double SIM_OMEGA_E = 7.2921151467e-5; // Earth rotation, rad/s
+inline constexpr double SIM_C = 299792458.0;           // m/s
+inline constexpr double SIM_L1 = 1575.42e6;            // Hz
+inline constexpr int SIM_UTC_OFFSET = 18;              // GPS - UTC, s
 inline constexpr int SIM_MAX_PRN = 32;
 inline constexpr int SIM_CHANNELS = 12;
 inline constexpr int SIM_MAX_USED = 8;
 
 // ---- GPS time --------------------------------------------------------------
-// Simulated time is GPS seconds since the start of week 0.
+// Simulated time is GPS seconds since the start of week 0 (gps_time.h).
 
-inline int sim_gps_week(double t) {
-    return static_cast<int>(t / SIM_WEEK);
-}
-inline double sim_gps_tow(double t) {
-    return t - sim_gps_week(t) * SIM_WEEK;
-}
-// GPS time of a Unix time (UTC), with the current leap-second offset.
-inline double sim_gps_from_unix(double unix_time) {
-    return unix_time - SIM_GPS_UNIX_EPOCH + SIM_UTC_OFFSET;
-}
 // Reads a start time: "YYYY-MM-DDTHH:MM:SS" (UTC), "WEEK:TOW" or plain GPS
 // seconds. False when the text is none of these.
 bool sim_parse_time(const std::string& text, double& gps_time);
@@ -64,23 +53,14 @@ SIM_ALMANAC sim_synthetic_almanac(double gps_time);
 bool sim_parse_yuma(const std::string& text, SIM_ALMANAC& alm, std::string& error);
 
 // ---- Geometry --------------------------------------------------------------
-
-struct SIM_VEC {
-    double x = 0, y = 0, z = 0;
-};
+// Positions and directions are GNSS_VEC: Earth-fixed, or east, north, up.
 
 // Earth-fixed position and velocity of a satellite at GPS time t.
-void sim_sat_ecef(const SIM_ALM& a, double t, SIM_VEC& pos, SIM_VEC& vel);
+void sim_sat_ecef(const SIM_ALM& a, double t, GNSS_VEC& pos, GNSS_VEC& vel);
 
-// Geodetic latitude/longitude (radians), height (m) to Earth-fixed; the way
-// back is ecef_to_lla in tools/geodesy.h.
-SIM_VEC sim_lla_to_ecef(double lat, double lon, double alt);
-// East, north, up components of an Earth-fixed vector at a site.
-SIM_VEC sim_ecef_to_enu(const SIM_VEC& d, double lat, double lon);
-SIM_VEC sim_enu_to_ecef(const SIM_VEC& enu, double lat, double lon);
 // Elevation and azimuth (radians, azimuth 0..2pi from north) of target seen
 // from a site.
-void sim_azel(const SIM_VEC& site, double lat, double lon, const SIM_VEC& target, double& el,
+void sim_azel(const GNSS_VEC& site, double lat, double lon, const GNSS_VEC& target, double& el,
               double& az);
 
 struct SIM_DOPS {
@@ -109,9 +89,9 @@ struct SIM_SITE {
 
 struct SIM_PV {
     double lat = 0, lon = 0, alt = 0;
-    SIM_VEC ecef;
-    SIM_VEC vel_enu;
-    SIM_VEC vel_ecef;
+    GNSS_VEC ecef;
+    GNSS_VEC vel_enu;
+    GNSS_VEC vel_ecef;
 };
 // Where the antenna truly is at GPS time t.
 SIM_PV sim_site_at(const SIM_SITE& s, double t);
@@ -138,8 +118,8 @@ struct SIM_SKY {
 };
 
 // Every healthy satellite above elev_mask is tracked (at most 12, highest
-// first); of those with a signal at or above cno_mask up to eight are used,
-// chosen for the lowest PDOP.
+// first); of those with a signal at or above cno_mask up to eight are used:
+// the set of lowest PDOP of all the sets of eight.
 SIM_SKY sim_sky_at(const SIM_ALMANAC& alm, const SIM_PV& site, double t, double elev_mask,
                    double cno_mask, uint64_t seed);
 

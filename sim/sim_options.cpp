@@ -133,8 +133,9 @@ bool sim_parse_options(const std::string& text, SIM_OPTIONS& opt, std::string& e
 double sim_start_time(const SIM_OPTIONS& opt) {
     if (opt.start_set) return opt.start;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::floor(sim_gps_from_unix(
-        static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(now).count())));
+    return std::floor(unix_to_gps(
+        static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(now).count()),
+        SIM_UTC_OFFSET));
 }
 
 const char* sim_options_help() {

@@ -37,17 +37,13 @@ void emit(std::vector<SIM_EMIT>& out, double t, const DORVPKT& p) {
 }
 
 float tow_f(double t) {
-    return static_cast<float>(sim_gps_tow(t));
+    return static_cast<float>(gps_tow(t));
 }
 
 // Time of fix as the timing option asks: GPS, or UTC when bit 0 is set.
 double fix_tow(const SIM_RECEIVER& rx, double t) {
-    double tow = sim_gps_tow(t);
-    if (rx.cur.io[2] & 1) {
-        tow -= SIM_UTC_OFFSET;
-        if (tow < 0) tow += SIM_WEEK;
-    }
-    return tow;
+    const double tow = gps_tow(t);
+    return (rx.cur.io[2] & 1) ? utc_tow(tow, SIM_UTC_OFFSET) : tow;
 }
 
 double clock_bias_m(const SIM_RECEIVER& rx, double t) {
@@ -98,13 +94,13 @@ ALM_INFO alm_info(const SIM_ALM& a, int week_now) {
 // Keplerian orbit as the almanac (no harmonic corrections).
 NAV_INFO nav_info(const SIM_ALM& a, double t) {
     NAV_INFO v{};
-    const int week = sim_gps_week(t);
-    const double toe = std::floor(sim_gps_tow(t) / 7200.0) * 7200.0;
-    const double dt = week * SIM_WEEK + toe - (a.week * SIM_WEEK + a.t_oa);
+    const int week = gps_week(t);
+    const double toe = std::floor(gps_tow(t) / 7200.0) * 7200.0;
+    const double dt = week * GPS_WEEK_SECONDS + toe - (a.week * GPS_WEEK_SECONDS + a.t_oa);
     const double A = a.sqrt_A * a.sqrt_A;
     const double n = std::sqrt(SIM_MU / (A * A * A));
     v.sv_number = a.prn;
-    v.t_ephem = static_cast<float>(std::max(0.0, sim_gps_tow(t) - 900.0));
+    v.t_ephem = static_cast<float>(std::max(0.0, gps_tow(t) - 900.0));
     v.ephclk.weeknum = static_cast<int16_t>(week);
     v.ephclk.codeL2 = 1;
     v.ephclk.SV_health = a.health;
@@ -120,7 +116,7 @@ NAV_INFO nav_info(const SIM_ALM& a, double t) {
     o.sqrt_A = a.sqrt_A;
     o.t_oe = static_cast<float>(toe);
     o.OMEGA_0 = std::remainder(
-        a.OMEGA_0 + a.OMEGADOT * dt - SIM_OMEGA_E * SIM_WEEK * (week - a.week), 2 * SIM_PI);
+        a.OMEGA_0 + a.OMEGADOT * dt - SIM_OMEGA_E * GPS_WEEK_SECONDS * (week - a.week), 2 * SIM_PI);
     o.i_0 = a.i_0;
     o.omega = a.omega;
     o.OMEGADOT = static_cast<float>(a.OMEGADOT);
@@ -149,7 +145,7 @@ void rpt_time(const SIM_STATE& st, double t, DORVPKT& p) {
     if (st.phase == SIM_NO_TIME)
         sim_rpt_0x41(p, -1.0f, 0, 0.0f);
     else
-        sim_rpt_0x41(p, tow_f(t), static_cast<int16_t>(sim_gps_week(t)), SIM_UTC_OFFSET);
+        sim_rpt_0x41(p, tow_f(t), static_cast<int16_t>(gps_week(t)), SIM_UTC_OFFSET);
 }
 
 void rpt_selection(const SIM_RECEIVER& rx, const SIM_STATE& st, DORVPKT& p) {
@@ -187,9 +183,9 @@ void rpt_track(const SIM_STATE& st, uint8_t prn, double t, DORVPKT& p) {
 }
 
 void rpt_dgps(const SIM_RECEIVER& rx, const SIM_STATE& st, uint8_t prn, double t, DORVPKT& p) {
-    const int week = sim_gps_week(t);
+    const int week = gps_week(t);
     const uint8_t iode = static_cast<uint8_t>(iodc_of(prn, week) & 0xFF);
-    const float z = static_cast<float>(std::floor(sim_gps_tow(t) / 10.0) * 10.0);
+    const float z = static_cast<float>(std::floor(gps_tow(t) / 10.0) * 10.0);
     const uint64_t key = static_cast<uint64_t>(t / 10.0) * 64 + prn;
     const float corr = static_cast<float>(10.0 * (sim_noise01(rx.opt.seed, key) - 0.5));
     const float rate = static_cast<float>(0.02 * (sim_noise01(rx.opt.seed, key + 1) - 0.5));
@@ -264,7 +260,7 @@ uint8_t fix_flags(const SIM_RECEIVER& rx, const SIM_STATE& st) {
 void rpt_superpacket_20(const SIM_RECEIVER& rx, const SIM_STATE& st, double t, DORVPKT& p) {
     uint8_t prn[8] = {};
     int16_t iodc[8] = {};
-    const int week = sim_gps_week(t);
+    const int week = gps_week(t);
     for (int i = 0; i < st.sky.nused && i < 8; ++i) {
         prn[i] = st.sky.used_prn[i];
         iodc[i] = iodc_of(prn[i], week);
@@ -288,7 +284,7 @@ void other_report(const SIM_RECEIVER& rx, const SIM_STATE& st, uint16_t which, d
     const SIM_PV f = sim_fix_at(rx.site, t, rx.opt.seed);
     const float tof = static_cast<float>(fix_tow(rx, t));
     const double bias = clock_bias_m(rx, t);
-    const int week = sim_gps_week(t);
+    const int week = gps_week(t);
     const SIM_SAT* first = st.sky.tracked.empty() ? nullptr : &st.sky.tracked[0];
     const double lambda = SIM_C / SIM_L1;
     switch (which) {
@@ -348,15 +344,15 @@ void other_report(const SIM_RECEIVER& rx, const SIM_STATE& st, uint16_t which, d
         if (first)
             sim_rpt_0x5A(p, first->prn, 1000.0f, first->snr,
                          static_cast<float>(std::fmod(bias, 300.0) * 16.0 / 293.0),
-                         static_cast<float>(first->doppler), sim_gps_tow(t));
+                         static_cast<float>(first->doppler), gps_tow(t));
         else
-            sim_rpt_0x5A(p, 0, 0, 0, 0, 0, sim_gps_tow(t));
+            sim_rpt_0x5A(p, 0, 0, 0, 0, 0, gps_tow(t));
         break;
     case 0x5B:
         if (first)
             sim_rpt_0x5B(p, first->prn, std::max(0.0f, tow_f(t) - 900.0f), 0,
                          static_cast<uint8_t>(iodc_of(first->prn, week) & 0xFF),
-                         static_cast<float>(std::floor(sim_gps_tow(t) / 7200.0) * 7200.0), 0, 2.0f);
+                         static_cast<float>(std::floor(gps_tow(t) / 7200.0) * 7200.0), 0, 2.0f);
         else
             sim_rpt_0x5B(p, 0, 0, 0, 0, 0, 0, 0);
         break;
@@ -366,7 +362,7 @@ void other_report(const SIM_RECEIVER& rx, const SIM_STATE& st, uint16_t which, d
         int n = 0;
         for (const SIM_SAT& s : st.sky.tracked) {
             if (n == CPH1_MAX_BLOCKS) break;
-            SIM_VEC sp, sv;
+            GNSS_VEC sp, sv;
             sim_sat_ecef(rx.alm.sv[s.prn - 1], t, sp, sv);
             const double range = std::sqrt((sp.x - f.ecef.x) * (sp.x - f.ecef.x) +
                                            (sp.y - f.ecef.y) * (sp.y - f.ecef.y) +
@@ -380,8 +376,8 @@ void other_report(const SIM_RECEIVER& rx, const SIM_STATE& st, uint16_t which, d
             k.carrier_phase = (range + bias) / lambda;
             k.Doppler = static_cast<float>(s.doppler);
         }
-        sim_rpt_0x6F01(p, 0x5A, sim_gps_tow(t) * 1000.0, bias / SIM_C * 1000.0,
-                       static_cast<uint8_t>(n), b, 0xA5);
+        sim_rpt_0x6F01(p, 0x5A, gps_tow(t) * 1000.0, bias / SIM_C * 1000.0, static_cast<uint8_t>(n),
+                       b, 0xA5);
         break;
     }
     case 0x72:
@@ -410,7 +406,7 @@ void other_report(const SIM_RECEIVER& rx, const SIM_STATE& st, uint16_t which, d
     case 0x123: {
         const double ang = 2147483648.0 / SIM_PI;
         const double lon = f.lon < 0 ? f.lon + 2 * SIM_PI : f.lon;
-        sim_rpt_0x8F23(p, static_cast<uint32_t>(std::llround(sim_gps_tow(t) * 1000.0)),
+        sim_rpt_0x8F23(p, static_cast<uint32_t>(std::llround(gps_tow(t) * 1000.0)),
                        static_cast<int16_t>(week), SIM_UTC_OFFSET, fix_flags(rx, st),
                        static_cast<int32_t>(std::llround(f.lat * ang)),
                        static_cast<uint32_t>(std::llround(lon * ang)),
@@ -458,8 +454,7 @@ std::string nmea_angle(double rad, bool lat) {
 void nmea_sentences(const SIM_RECEIVER& rx, const SIM_STATE& st, double t, std::string& text) {
     const int32_t mask = rx.cur.nmea_mask;
     const SIM_PV& f = st.fix;
-    const std::time_t unix =
-        static_cast<std::time_t>(std::floor(t - SIM_UTC_OFFSET + SIM_GPS_UNIX_EPOCH));
+    const std::time_t unix = static_cast<std::time_t>(std::floor(gps_to_unix(t, SIM_UTC_OFFSET)));
     std::tm u{};
     gmtime_r(&unix, &u);
     char hms[40], dmy[40];
@@ -580,17 +575,17 @@ bool system_data(const SIM_RECEIVER& rx, uint8_t type, uint8_t prn, double t,
     const SIM_ALM* a = prn >= 1 && prn <= SIM_MAX_PRN && rx.alm.sv[prn - 1].prn != 0
                            ? &rx.alm.sv[prn - 1]
                            : nullptr;
-    const int week = sim_gps_week(t);
+    const int week = gps_week(t);
     switch (type) {
     case 2: {
         if (a == nullptr) return false;
-        uint8_t b[SIM_ALM_BLOCK];
+        uint8_t b[layout_0x58_alm.len];
         sim_alm_block(alm_info(*a, week), b);
         block.assign(std::begin(b), std::end(b));
         return true;
     }
     case 3: {
-        uint8_t h[32], b[SIM_HEALTH_BLOCK];
+        uint8_t h[32], b[layout_0x58_alh.len];
         sv_health(rx, h);
         const SIM_ALM& ref = first_alm(rx);
         sim_health_block(static_cast<uint8_t>(ref.week & 0xFF), h,
@@ -601,7 +596,7 @@ bool system_data(const SIM_RECEIVER& rx, uint8_t type, uint8_t prn, double t,
     case 4: {
         const ION_INFO ion{1.1176e-08f, 7.4506e-09f, -5.9605e-08f, -5.9605e-08f,
                            90112.0f,    0.0f,        -196608.0f,   -65536.0f};
-        uint8_t b[SIM_ION_BLOCK];
+        uint8_t b[layout_0x58_ion.len];
         sim_ion_block(ion, b);
         block.assign(std::begin(b), std::end(b));
         return true;
@@ -615,14 +610,14 @@ bool system_data(const SIM_RECEIVER& rx, uint8_t type, uint8_t prn, double t,
                            static_cast<int16_t>(week),
                            7,
                            SIM_UTC_OFFSET};
-        uint8_t b[SIM_UTC_BLOCK];
+        uint8_t b[layout_0x58_utc.len];
         sim_utc_block(utc, b);
         block.assign(std::begin(b), std::end(b));
         return true;
     }
     case 6: {
         if (a == nullptr) return false;
-        uint8_t b[SIM_NAV_BLOCK];
+        uint8_t b[layout_0x58_nav.len];
         sim_nav_block(nav_info(*a, t), b);
         block.assign(std::begin(b), std::end(b));
         return true;
@@ -733,7 +728,7 @@ bool answer(SIM_RECEIVER& rx, const DORVPKT& cmd, double t, std::vector<SIM_EMIT
         int16_t week = 0;
         if (cmd_0x2E_parse(cmd, tow, week)) return false;
         // Only a receiver without time takes it; it then starts searching.
-        const bool take = st.phase == SIM_NO_TIME && tow >= 0 && tow < SIM_WEEK && week > 0;
+        const bool take = st.phase == SIM_NO_TIME && gps_tow_valid(tow) && week > 0;
         if (take) rx.reset_at = t - COLD_NO_TIME;
         sim_rpt_0x4E(p, take ? 'Y' : 'N');
         reply();
@@ -752,7 +747,7 @@ bool answer(SIM_RECEIVER& rx, const DORVPKT& cmd, double t, std::vector<SIM_EMIT
         const bool fixed = st.phase == SIM_FIXING;
         const double last = fixed ? std::floor(t) : rx.last_fix;
         sim_rpt_0x57(p, fixed ? 1 : 0, 0, last >= 0 ? static_cast<float>(fix_tow(rx, last)) : 0,
-                     static_cast<int16_t>(last >= 0 ? sim_gps_week(last) : 0));
+                     static_cast<int16_t>(last >= 0 ? gps_week(last) : 0));
         reply();
         positions(rx, st, t, out);
         if (fixed && (c.io[0] & 0x20)) {
@@ -910,7 +905,7 @@ bool answer(SIM_RECEIVER& rx, const DORVPKT& cmd, double t, std::vector<SIM_EMIT
                 c.datum_idx = idx;
                 const bool given =
                     std::any_of(std::begin(k), std::end(k), [](double v) { return v != 0; });
-                const double wgs84[5] = {0, 0, 0, SIM_WGS84_A, SIM_WGS84_E2};
+                const double wgs84[5] = {0, 0, 0, WGS84_A, WGS84_E2};
                 std::copy(given ? k : wgs84, (given ? k : wgs84) + 5, c.datum);
             } else if (cmd_0x8E15q_parse(cmd)) {
                 return false;
@@ -999,7 +994,7 @@ bool sim_receiver_init(SIM_RECEIVER& rx, const SIM_OPTIONS& opt, double start, s
         return false;
     }
     // YUMA weeks are counted modulo 1024: take the roll-over nearest the start.
-    const int now = sim_gps_week(start);
+    const int now = gps_week(start);
     for (SIM_ALM& a : rx.alm.sv) {
         if (a.prn == 0) continue;
         const int w = a.week % 1024;
@@ -1062,7 +1057,7 @@ SIM_STATE sim_state_at(const SIM_RECEIVER& rx, double t) {
         st.fix = sim_fix_at(rx.site, t, rx.opt.seed);
         if (rx.cur.alt_hold) {
             st.fix.alt = rx.cur.ref_alt;
-            st.fix.ecef = sim_lla_to_ecef(st.fix.lat, st.fix.lon, st.fix.alt);
+            st.fix.ecef = lla_to_ecef(st.fix.lat, st.fix.lon, st.fix.alt);
         }
     }
     return st;
@@ -1085,7 +1080,7 @@ void sim_second(SIM_RECEIVER& rx, double t, std::vector<SIM_EMIT>& out) {
             rpt_superpacket_20(rx, st, t, p);
             emit(out, t, p);
         }
-        const long sec = static_cast<long>(std::floor(sim_gps_tow(t)));
+        const long sec = static_cast<long>(std::floor(gps_tow(t)));
         if (rx.cur.nmea_mask != 0 && sec % std::max<int>(1, rx.cur.nmea_interval) == 0) {
             SIM_EMIT e;
             e.at = t;

@@ -34,7 +34,7 @@ struct SIM_SETTINGS {
     DORV_RCVR_CFG rcvr{0, 0, 3, 1, 0, 0.0872665f, 30.0f, 12.0f, 5.0f, 30};
     SIM_PORT port[2] = {{}, {7, 7, 3, 0, 0, 0, 2, 2, 0}};
     int16_t datum_idx = 0;
-    double datum[5] = {0, 0, 0, SIM_WGS84_A, SIM_WGS84_E2};
+    double datum[5] = {0, 0, 0, WGS84_A, WGS84_E2};
     uint8_t utm = 0;
     float ref_alt = 0;
     uint8_t alt_hold = 0;

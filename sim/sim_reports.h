@@ -1,12 +1,15 @@
 // Report encoders of the simulated receiver: one per report, taking the
 // fields in the order and units that the matching rpt_0x.. decoder gives
 // them back, so that every report the simulator sends decodes as written.
-// Reports that share ID and layout with a set command (0x70, 0xBB, 0xBC) are
-// written by that command's encoder in t_format.h.
+// A fixed-layout report is packed from its layout in rpt_layout.h, the same
+// table its decoder reads. Reports that share ID and layout with a set
+// command (0x70, 0xBB, 0xBC) are written by that command's encoder in
+// t_format.h.
 #pragma once
 
 #include <cstdint>
 
+#include "rpt_layout.h"
 #include "t_struct.h"
 
 // A packet the receiver could not parse, sent back whole: its ID, then as
@@ -114,15 +117,11 @@ void sim_rpt_0x8F27(DORVPKT& r, uint32_t ST_period, int16_t ST_awake_time);
 void sim_rpt_0x8F40(DORVPKT& r, uint8_t Flags, uint8_t HeartBeatSentence, int16_t TopOfHourOffset,
                     int16_t Frequency, const char* VehicleID);
 
-// ---- System data blocks of report 0x58 (data type: size) -------------------
-inline constexpr int SIM_ALM_BLOCK = 66;    // type 2
-inline constexpr int SIM_HEALTH_BLOCK = 37; // type 3
-inline constexpr int SIM_ION_BLOCK = 40;    // type 4
-inline constexpr int SIM_UTC_BLOCK = 39;    // type 5
-inline constexpr int SIM_NAV_BLOCK = 167;   // type 6
-void sim_alm_block(const ALM_INFO& a, uint8_t (&out)[SIM_ALM_BLOCK]);
+// ---- System data blocks of report 0x58 ---------------------------------------
+// Each is sized by the layout its decoder reads (data types 2 to 6).
+void sim_alm_block(const ALM_INFO& a, uint8_t (&out)[layout_0x58_alm.len]);
 void sim_health_block(uint8_t week_a, const uint8_t (&sv_health)[32], uint8_t t_oa_raw,
-                      uint8_t (&out)[SIM_HEALTH_BLOCK]);
-void sim_ion_block(const ION_INFO& ion, uint8_t (&out)[SIM_ION_BLOCK]);
-void sim_utc_block(const UTC_INFO& utc, uint8_t (&out)[SIM_UTC_BLOCK]);
-void sim_nav_block(const NAV_INFO& nav, uint8_t (&out)[SIM_NAV_BLOCK]);
+                      uint8_t (&out)[layout_0x58_alh.len]);
+void sim_ion_block(const ION_INFO& ion, uint8_t (&out)[layout_0x58_ion.len]);
+void sim_utc_block(const UTC_INFO& utc, uint8_t (&out)[layout_0x58_utc.len]);
+void sim_nav_block(const NAV_INFO& nav, uint8_t (&out)[layout_0x58_nav.len]);

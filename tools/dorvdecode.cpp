@@ -11,14 +11,14 @@
 
 #include "dorv_fmt.h"
 #include "dorv_rpt.h"
-#include "geodesy.h"
+#include "gps_time.h"
 #include "rpt_fields.h"
 #include "t_parser.h"
+#include "wgs84.h"
 
 namespace {
 
 constexpr size_t FLUSH_AT = 1 << 16;
-constexpr double WEEK_SECONDS = 604800.0;
 
 void flush_out(DECODER& d) {
     if (d.olen && !d.write_failed && std::fwrite(d.obuf.data(), 1, d.olen, d.out) != d.olen)
@@ -114,10 +114,6 @@ void put_key(DECODER& d, const char* name) {
     put(d, "\":", 2);
 }
 
-double gps_seconds(int week, double tow) {
-    return week * WEEK_SECONDS + tow;
-}
-
 void note_time(DECODER& d, double t) {
     if (!std::isfinite(t)) return;
     DECODE_STATS& s = d.stats;
@@ -204,9 +200,9 @@ uint64_t packet_start(const DECODER& d) {
 // A time of week from a report: with a week number seen it is a point in
 // GPS time; without one only the span within the week can be told.
 void note_tow(DECODER& d, double tow) {
-    if (!(tow >= 0 && tow < WEEK_SECONDS)) return;
+    if (!gps_tow_valid(tow)) return;
     if (d.week >= 0) {
-        note_time(d, gps_seconds(d.week, tow));
+        note_time(d, gps_time_of(d.week, tow));
         return;
     }
     DECODE_STATS& s = d.stats;
@@ -279,9 +275,9 @@ void track_time(DECODER& d, const DORVPKT& r, int number) {
 // ---- GPX -----------------------------------------------------------------
 
 void gpx_time(DECODER& d, float tow) {
-    if (d.week < 0 || !(tow >= 0 && tow < WEEK_SECONDS)) return;
-    // GPS time began at 1980-01-06 00:00:00 UTC; GPX wants UTC.
-    const double t = 315964800.0 + gps_seconds(d.week, tow) - d.utc_offset;
+    if (d.week < 0 || !gps_tow_valid(tow)) return;
+    // GPX wants UTC.
+    const double t = gps_to_unix(gps_time_of(d.week, tow), d.utc_offset);
     const time_t whole = static_cast<time_t>(std::floor(t));
     const int ms = static_cast<int>(std::lround((t - std::floor(t)) * 1000.0));
     struct tm tmv;
@@ -454,13 +450,7 @@ void put_field_value(DECODER& d, const DORV_FIELD& f, bool json) {
     }
 }
 
-const char* outcome_name(int outcome) {
-    return outcome == DEC_DECODED      ? "decoded"
-           : outcome == DEC_BAD_LENGTH ? "bad_length"
-                                       : "unsupported";
-}
-
-void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, int outcome,
+void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, DORV_RESULT outcome,
                   const std::vector<DORV_FIELD>& wire) {
     const std::vector<DORV_FIELD>& fields = grouped(wire);
     put(d, "{\"offset\":");
@@ -474,9 +464,9 @@ void jsonl_packet(DECODER& d, const DORVPKT& r, uint64_t start, int outcome,
     put(d, ",\"len\":");
     put_int(d, static_cast<int>(r.len));
     put(d, ",\"status\":\"");
-    put_cstr(d, outcome_name(outcome));
+    put_cstr(d, dorv_result_name(outcome));
     put(d, '"');
-    if (outcome == DEC_DECODED) {
+    if (outcome == DORV_OK) {
         put(d, ",\"fields\":{");
         const size_t nf = fields.size(); // put's stores could alias the vector
         for (size_t i = 0; i < nf; ++i) {
@@ -571,7 +561,7 @@ void packet_done(DECODER& d) {
     fields.clear();
     const bool want_fields = d.opt.stats || d.opt.format == DECODE_FORMAT::jsonl ||
                              (d.opt.format == DECODE_FORMAT::csv && number == d.opt.csv_report);
-    const int outcome = want_fields ? dorv_decode_fields(r, fields) : DEC_DECODED;
+    const DORV_RESULT outcome = want_fields ? dorv_decode_fields(r, fields) : DORV_OK;
     ++d.stats.packets;
     if (want_fields) ++d.stats.count[number][outcome];
     track_time(d, r, number);
@@ -581,7 +571,7 @@ void packet_done(DECODER& d) {
         case DECODE_FORMAT::text: text_packet(d, r); break;
         case DECODE_FORMAT::jsonl: jsonl_packet(d, r, start, outcome, fields); break;
         case DECODE_FORMAT::csv:
-            if (number == d.opt.csv_report && outcome == DEC_DECODED) csv_packet(d, start, fields);
+            if (number == d.opt.csv_report && outcome == DORV_OK) csv_packet(d, start, fields);
             break;
         case DECODE_FORMAT::gpx: gpx_packet(d, r, number); break;
         }
@@ -593,19 +583,20 @@ void write_stats(DECODER& d) {
     const DECODE_STATS& s = d.stats;
     char line[160];
     auto out = [&](int n) { put(d, line, static_cast<size_t>(n)); };
-    out(std::snprintf(line, sizeof line, "%-10s %12s %12s %12s\n", "report", "decoded",
-                      "bad_length", "unsupported"));
+    out(std::snprintf(line, sizeof line, "%-10s %12s %12s %12s\n", "report",
+                      dorv_result_name(DORV_OK), dorv_result_name(DORV_BAD_LENGTH),
+                      dorv_result_name(DORV_NO_DECODER)));
     for (int n = 0; n < DORV_NUM_RPTS; ++n) {
         const uint64_t* c = s.count[n];
-        if (!c[0] && !c[1] && !c[2]) continue;
+        if (!c[DORV_OK] && !c[DORV_BAD_LENGTH] && !c[DORV_NO_DECODER]) continue;
         char name[16];
         if (n >= 256)
             std::snprintf(name, sizeof name, "0x8F-%02X", n - 256);
         else
             std::snprintf(name, sizeof name, "0x%02X", n);
         out(std::snprintf(line, sizeof line, "%-10s %12llu %12llu %12llu\n", name,
-                          (unsigned long long)c[0], (unsigned long long)c[1],
-                          (unsigned long long)c[2]));
+                          (unsigned long long)c[DORV_OK], (unsigned long long)c[DORV_BAD_LENGTH],
+                          (unsigned long long)c[DORV_NO_DECODER]));
     }
     out(std::snprintf(line, sizeof line, "packets                %llu\n",
                       (unsigned long long)s.packets));
@@ -616,12 +607,10 @@ void write_stats(DECODER& d) {
     out(std::snprintf(line, sizeof line, "input bytes            %llu\n",
                       (unsigned long long)s.input_bytes));
     if (s.have_time) {
-        const int w0 = static_cast<int>(s.first_time / WEEK_SECONDS);
-        const int w1 = static_cast<int>(s.last_time / WEEK_SECONDS);
+        const GPS_WEEK_TOW w0 = gps_week_tow(s.first_time), w1 = gps_week_tow(s.last_time);
         out(std::snprintf(line, sizeof line,
                           "time span              %.0f s (week %d %.3f s to week %d %.3f s)\n",
-                          s.last_time - s.first_time, w0, s.first_time - w0 * WEEK_SECONDS, w1,
-                          s.last_time - w1 * WEEK_SECONDS));
+                          s.last_time - s.first_time, w0.week, w0.tow, w1.week, w1.tow));
     } else if (s.have_tow) {
         out(std::snprintf(
             line, sizeof line,

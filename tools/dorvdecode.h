@@ -17,11 +17,8 @@ struct DECODE_OPTIONS {
     bool stats = false;  // a table of counts instead of the decoded stream
 };
 
-// Outcome of one packet, as the report window would show it.
-enum { DEC_DECODED = 0, DEC_BAD_LENGTH = 1, DEC_UNSUPPORTED = 2 };
-
 struct DECODE_STATS {
-    uint64_t count[DORV_NUM_RPTS][3] = {}; // per report number and outcome
+    uint64_t count[DORV_NUM_RPTS][DORV_RESULT_COUNT] = {}; // per report number and result
     uint64_t packets = 0;
     uint64_t text_bytes = 0;
     uint64_t dropped = 0; // packets discarded by the size limit

@@ -25,7 +25,8 @@ const char* const usage_text =
     "  --format gpx      a GPX 1.1 track of the position reports\n"
     "  --stats           counts per report, text bytes, dropped packets, time span\n"
     "  -o FILE           write to FILE instead of standard output\n"
-    "  -h, --help        this text\n";
+    "  -h, --help        this text\n"
+    "  --version         the version\n";
 
 int usage_error(const char* msg, const char* arg) {
     std::fprintf(stderr, "dorvdecode: %s%s%s\n%s", msg, arg ? ": " : "", arg ? arg : "",
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
             only_files = true;
         } else if (a == "-h" || a == "--help") {
             std::fputs(usage_text, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("dorvdecode %s\n", DORV_VERSION);
             return 0;
         } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
             const char* v = a == "--format" ? value("format") : argv[i] + 9;

@@ -22,6 +22,7 @@ int port_from_arg(const std::string& arg) {
 
 const char* monitor_usage() {
     return "usage: dorvmonitor32 [-c<n>] [Qt options]\n"
+           "       dorvmonitor32 --version\n"
            "  -c<n>  open port n (1..99) at once: the device $DORV_COM<n>, else /dev/ttyS<n-1>;\n"
            "         without it the port dialog asks\n"
            "  Qt's own options (-platform NAME, -style NAME, ...) are taken out first.\n"

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "link_types.h"
+#include "port_settings.h"
+#include "record_file.h"
+#include "serial_link.h"
 #include "t_struct.h"
 
 // ---- Command line ----------------------------------------------------------

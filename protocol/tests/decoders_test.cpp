@@ -526,7 +526,7 @@ TEST(FixedDecoders, RightLengthGivesTheEncodedValues) {
     for (const FIXED_ROW& row : fixed_rows()) {
         SCOPED_TRACE(row.name);
         std::vector<double> got;
-        ASSERT_EQ(row.call(build(row, row.len), got), 0);
+        ASSERT_EQ(row.call(build(row, row.len), got), DORV_OK);
         ASSERT_EQ(got.size(), row.fields.size());
         for (size_t i = 0; i < got.size(); ++i) {
             const WF& w = row.fields[i];
@@ -536,7 +536,7 @@ TEST(FixedDecoders, RightLengthGivesTheEncodedValues) {
     }
 }
 
-TEST(FixedDecoders, WrongLengthGivesOneAndLeavesOutputs) {
+TEST(FixedDecoders, WrongLengthIsRefusedAndLeavesOutputs) {
     for (const FIXED_ROW& row : fixed_rows()) {
         SCOPED_TRACE(row.name);
         // A len beyond the buffer or negative is a wrong length, never a read.
@@ -545,7 +545,7 @@ TEST(FixedDecoders, WrongLengthGivesOneAndLeavesOutputs) {
             std::vector<double> got;
             DORVPKT p = build(row, row.len);
             p.len = static_cast<int16_t>(len);
-            EXPECT_EQ(row.call(p, got), 1);
+            EXPECT_EQ(row.call(p, got), DORV_BAD_LENGTH);
             for (double g : got)
                 EXPECT_EQ(g, K);
         }
@@ -557,7 +557,7 @@ TEST(FixedDecoders, TextComesOutNulTerminated) {
     std::memcpy(p.buf, "0123456789ABCDEFGHIJKL", 22);
     char msg[23];
     std::memset(msg, 'x', sizeof msg);
-    ASSERT_EQ(rpt_0x48(p, msg), 0);
+    ASSERT_EQ(rpt_0x48(p, msg), DORV_OK);
     EXPECT_STREQ(msg, "0123456789ABCDEFGHIJKL");
 
     DORVPKT q = packet(0x7F, 24);
@@ -565,7 +565,8 @@ TEST(FixedDecoders, TextComesOutNulTerminated) {
     uint8_t sc, fl;
     uint16_t x[9];
     char id[5] = "xxxx";
-    ASSERT_EQ(rpt_0x7F(q, sc, fl, x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], x[8], id), 0);
+    ASSERT_EQ(rpt_0x7F(q, sc, fl, x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], x[8], id),
+              DORV_OK);
     EXPECT_STREQ(id, "VH01");
 
     DORVPKT r = packet(0x8F, 11, {0x40});
@@ -574,7 +575,7 @@ TEST(FixedDecoders, TextComesOutNulTerminated) {
     int16_t toh, fr;
     char id2[5];
     std::memset(id2, 'x', sizeof id2);
-    ASSERT_EQ(rpt_0x8F40(r, f1, hb, toh, fr, id2), 0);
+    ASSERT_EQ(rpt_0x8F40(r, f1, hb, toh, fr, id2), DORV_OK);
     EXPECT_STREQ(id2, "CAR7");
 }
 
@@ -583,7 +584,7 @@ TEST(FixedDecoders, ConvertedFields) {
     for (auto [wire, want] : {std::pair{7, 1}, {8, 2}, {0, 2}, {1, 2}}) {
         DORVPKT p = packet(0x3D, 6, {0, 0, 0, static_cast<uint8_t>(wire), 0, 0});
         uint8_t a, b, c, stop = 0, e, g;
-        ASSERT_EQ(rpt_0x3D(p, a, b, c, stop, e, g), 0);
+        ASSERT_EQ(rpt_0x3D(p, a, b, c, stop, e, g), DORV_OK);
         EXPECT_EQ(stop, want) << wire;
     }
     // slot is bits 0-2 plus one; the channel field 16 reads as channel 2
@@ -597,7 +598,7 @@ TEST(FixedDecoders, ConvertedFields) {
         float x[4];
         ASSERT_EQ(rpt_0x5C(p, prn, slot, chan, u[0], u[1], x[0], x[1], x[2], x[3], u[2], u[3], u[4],
                            u[5]),
-                  0);
+                  DORV_OK);
         EXPECT_EQ(slot, c.slot) << int(c.byte1);
         EXPECT_EQ(chan, c.chan) << int(c.byte1);
     }
@@ -605,7 +606,7 @@ TEST(FixedDecoders, ConvertedFields) {
     for (auto [wire, want] : {std::pair{'E', 1}, {'e', 0}, {'D', 0}, {0, 0}}) {
         DORVPKT p = packet(0x8F, 3, {0x19, 0, static_cast<uint8_t>(wire)});
         uint8_t en = 9;
-        ASSERT_EQ(rpt_0x8F19(p, en), 0);
+        ASSERT_EQ(rpt_0x8F19(p, en), DORV_OK);
         EXPECT_EQ(en, want);
     }
     // TOW truncates towards zero, exactly, over the whole word
@@ -620,39 +621,36 @@ TEST(FixedDecoders, ConvertedFields) {
         uint32_t tow = 1, lon;
         int16_t wk, e, n, u;
         int32_t lat, alt;
-        ASSERT_EQ(rpt_0x8F23(p, id, tow, wk, utc, fix, lat, lon, alt, e, n, u), 0);
+        ASSERT_EQ(rpt_0x8F23(p, id, tow, wk, utc, fix, lat, lon, alt, e, n, u), DORV_OK);
         EXPECT_EQ(tow, s) << ms;
     }
 }
 
 TEST(FixedDecoders, ReportNmeaRefusesSubcodeButWritesIt) {
-    uint8_t sc = K, iv = K;
-    int32_t mask = K;
-    DORVPKT p = packet(0x7B, 6, {0, 5, 0x00, 0x00, 0x01, 0x02});
-    ASSERT_EQ(rpt_0x7B(p, sc, iv, mask), 0);
-    EXPECT_EQ(sc, 0);
-    EXPECT_EQ(iv, 5);
-    EXPECT_EQ(mask, 0x0102);
-
-    sc = iv = K;
-    mask = K;
-    p.buf[0] = 1;
-    EXPECT_EQ(rpt_0x7B(p, sc, iv, mask), 1);
-    EXPECT_EQ(sc, 1);
-    EXPECT_EQ(iv, K);
-    EXPECT_EQ(mask, K);
-
-    sc = K;
-    p.buf[0] = 0;
-    p.len = 5;
-    EXPECT_EQ(rpt_0x7B(p, sc, iv, mask), 1);
-    EXPECT_EQ(sc, 0);
-    EXPECT_EQ(iv, K);
-
-    sc = K;
-    p.len = 0; // no byte 0 to write
-    EXPECT_EQ(rpt_0x7B(p, sc, iv, mask), 1);
-    EXPECT_EQ(sc, K);
+    const struct {
+        const char* what;
+        uint8_t subcode;
+        int len;
+        DORV_RESULT want;
+        int sc, iv, mask; // outputs afterwards; K = untouched
+    } cases[] = {
+        {"subcode 0", 0, 6, DORV_OK, 0, 5, 0x0102},
+        {"subcode 1 refused but written", 1, 6, DORV_BAD_LENGTH, 1, K, K},
+        {"one byte short, subcode written", 0, 5, DORV_BAD_LENGTH, 0, K, K},
+        {"no byte 0 to write", 0, 0, DORV_BAD_LENGTH, K, K, K},
+        {"negative length", 0, -1, DORV_BAD_LENGTH, K, K, K},
+        {"length beyond the buffer", 0, 300, DORV_BAD_LENGTH, K, K, K},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DORVPKT p = packet(0x7B, c.len, {c.subcode, 5, 0x00, 0x00, 0x01, 0x02});
+        uint8_t sc = K, iv = K;
+        int32_t mask = K;
+        EXPECT_EQ(rpt_0x7B(p, sc, iv, mask), c.want);
+        EXPECT_EQ(sc, c.sc);
+        EXPECT_EQ(iv, c.iv);
+        EXPECT_EQ(mask, c.mask);
+    }
 }
 
 // ---- Content-dependent decoders -----------------------------------------
@@ -663,7 +661,7 @@ TEST(SignalLevels, CountSetsTheLength) {
     fill(prn);
     fill(snr);
     DORVPKT p = packet(0x47, 1, {0});
-    ASSERT_EQ(rpt_0x47(p, n, prn, snr), 0);
+    ASSERT_EQ(rpt_0x47(p, n, prn, snr), DORV_OK);
     EXPECT_EQ(n, 0);
 
     p = packet(0x47, 16, {3});
@@ -672,7 +670,7 @@ TEST(SignalLevels, CountSetsTheLength) {
         put(p.buf, f(SGL, 2 + 5 * i, 40.5 + i));
     }
     fill(prn);
-    ASSERT_EQ(rpt_0x47(p, n, prn, snr), 0);
+    ASSERT_EQ(rpt_0x47(p, n, prn, snr), DORV_OK);
     EXPECT_EQ(n, 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(prn[i], 10 + i);
@@ -683,15 +681,15 @@ TEST(SignalLevels, CountSetsTheLength) {
     for (int len : {15, 17, 0, -1, 300}) {
         n = K;
         p.len = static_cast<int16_t>(len);
-        EXPECT_EQ(rpt_0x47(p, n, prn, snr), 1) << len;
+        EXPECT_EQ(rpt_0x47(p, n, prn, snr), DORV_BAD_LENGTH) << len;
         EXPECT_EQ(n, K);
     }
     // The most a packet can hold, and a count that cannot fit.
     p = packet(0x47, 256, {51});
-    ASSERT_EQ(rpt_0x47(p, n, prn, snr), 0);
+    ASSERT_EQ(rpt_0x47(p, n, prn, snr), DORV_OK);
     EXPECT_EQ(n, 51);
     p.buf[0] = 255;
-    EXPECT_EQ(rpt_0x47(p, n, prn, snr), 1);
+    EXPECT_EQ(rpt_0x47(p, n, prn, snr), DORV_BAD_LENGTH);
 }
 
 TEST(SatelliteSelection, CountIsWrittenBeforeTheChecks) {
@@ -705,7 +703,7 @@ TEST(SatelliteSelection, CountIsWrittenBeforeTheChecks) {
     put(p.buf, f(SGL, 13, 4.5));
     for (int i = 0; i < 4; ++i)
         p.buf[17 + i] = static_cast<uint8_t>(5 + i);
-    ASSERT_EQ(rpt_0x6D(p, n, manual, ndim, pd, hd, vd, td, prn), 0);
+    ASSERT_EQ(rpt_0x6D(p, n, manual, ndim, pd, hd, vd, td, prn), DORV_OK);
     EXPECT_EQ(n, 4);
     EXPECT_EQ(manual, 0);
     EXPECT_EQ(ndim, 4);
@@ -728,7 +726,7 @@ TEST(SatelliteSelection, CountIsWrittenBeforeTheChecks) {
         pd = K;
         p.buf[0] = c.b0;
         p.len = static_cast<int16_t>(c.len);
-        EXPECT_EQ(rpt_0x6D(p, n, manual, ndim, pd, hd, vd, td, prn), 1) << int(c.b0);
+        EXPECT_EQ(rpt_0x6D(p, n, manual, ndim, pd, hd, vd, td, prn), DORV_BAD_LENGTH) << int(c.b0);
         EXPECT_EQ(n, c.nsvs);
         EXPECT_EQ(manual, K);
         EXPECT_EQ(ndim, K);
@@ -736,7 +734,7 @@ TEST(SatelliteSelection, CountIsWrittenBeforeTheChecks) {
     }
     // Eight satellites in manual mode is the largest accepted.
     p = packet(0x6D, 25, {0x8B});
-    ASSERT_EQ(rpt_0x6D(p, n, manual, ndim, pd, hd, vd, td, prn), 0);
+    ASSERT_EQ(rpt_0x6D(p, n, manual, ndim, pd, hd, vd, td, prn), DORV_OK);
     EXPECT_EQ(n, 8);
     EXPECT_EQ(manual, 8);
     EXPECT_EQ(ndim, 3);
@@ -758,7 +756,7 @@ TEST(ReceiverConfig, TwoSubcodesTwoLayouts) {
         put(p.buf, f(SGL, l.sw, 5));
         put(p.buf, f(U8, l.age, 30));
         DORV_RCVR_CFG c{};
-        ASSERT_EQ(rpt_0xBB(p, c), 0);
+        ASSERT_EQ(rpt_0xBB(p, c), DORV_OK);
         EXPECT_EQ(c.bSubcode, l.sub);
         EXPECT_EQ(c.operating_mode, 4);
         EXPECT_EQ(c.dgps_mode, 1);
@@ -773,7 +771,7 @@ TEST(ReceiverConfig, TwoSubcodesTwoLayouts) {
 
     DORV_RCVR_CFG c{K, K, K, K, K, K, K, K, K, K};
     DORVPKT p = packet(0xBB, 40, {1, 4, 1, 2});
-    EXPECT_EQ(rpt_0xBB(p, c), 1);
+    EXPECT_EQ(rpt_0xBB(p, c), DORV_BAD_LENGTH);
     EXPECT_EQ(c.bSubcode, 1);
     EXPECT_EQ(c.operating_mode, K);
     EXPECT_EQ(c.elev_mask, K);
@@ -782,7 +780,7 @@ TEST(ReceiverConfig, TwoSubcodesTwoLayouts) {
     p.buf[0] = 0;
     for (int len : {39, 41, -1, 1000}) {
         p.len = static_cast<int16_t>(len);
-        EXPECT_EQ(rpt_0xBB(p, c), 1);
+        EXPECT_EQ(rpt_0xBB(p, c), DORV_BAD_LENGTH);
         EXPECT_EQ(c.bSubcode, K);
     }
 }
@@ -809,7 +807,8 @@ TEST(PositionVelocity, ScalesSignsAndLongitudeWrap) {
     uint8_t id, info, nsvs, prn[RPT_0x8F20_SVS];
     double vel[3], tof, lat, lon, alt;
     int16_t datum, week, iodc[RPT_0x8F20_SVS];
-    ASSERT_EQ(rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc), 0);
+    ASSERT_EQ(rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc),
+              DORV_OK);
     EXPECT_EQ(id, 0x20);
     EXPECT_DOUBLE_EQ(vel[0], 5.0);
     EXPECT_DOUBLE_EQ(vel[1], -5.0);
@@ -832,14 +831,17 @@ TEST(PositionVelocity, ScalesSignsAndLongitudeWrap) {
     // Bit 0 set: 0.02 m/s. Longitude just below and at pi stays, above wraps.
     p.buf[24] = 0x01;
     put(p.buf, f(U32, 16, 0x7FFFFFFFu));
-    ASSERT_EQ(rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc), 0);
+    ASSERT_EQ(rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc),
+              DORV_OK);
     EXPECT_DOUBLE_EQ(vel[0], 20.0);
     EXPECT_GT(lon, 3.14159);
     put(p.buf, f(U32, 16, 0x80000001u));
-    ASSERT_EQ(rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc), 0);
+    ASSERT_EQ(rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc),
+              DORV_OK);
     EXPECT_LT(lon, -3.14159);
     put(p.buf, f(U32, 16, 0xFFFFFFFFu));
-    ASSERT_EQ(rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc), 0);
+    ASSERT_EQ(rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc),
+              DORV_OK);
     EXPECT_LT(lon, 0.0);
     EXPECT_GT(lon, -1e-8);
 
@@ -847,7 +849,7 @@ TEST(PositionVelocity, ScalesSignsAndLongitudeWrap) {
     for (int len : {55, 57}) {
         p.len = static_cast<int16_t>(len);
         EXPECT_EQ(rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc),
-                  1);
+                  DORV_BAD_LENGTH);
         EXPECT_EQ(id, K);
     }
 }
@@ -880,7 +882,7 @@ TEST(SystemData, EveryDataTypeWithItsLength) {
         put(p.buf, f(I16, 66, 1100));
         put(p.buf, f(I16, 68, 76));
         SYSDATA s;
-        ASSERT_EQ(s.run(p), 0);
+        ASSERT_EQ(s.run(p), DORV_OK);
         EXPECT_EQ(s.op, 2);
         EXPECT_EQ(s.type, 2);
         EXPECT_EQ(s.prn, 17);
@@ -898,7 +900,7 @@ TEST(SystemData, EveryDataTypeWithItsLength) {
         for (int i = 0; i < 37; ++i)
             p.buf[4 + i] = static_cast<uint8_t>(i * 3);
         SYSDATA s;
-        ASSERT_EQ(s.run(p), 0);
+        ASSERT_EQ(s.run(p), DORV_OK);
         EXPECT_EQ(std::memcmp(s.alh.raw, p.buf + 4, 37), 0);
     }
     { // ionosphere
@@ -906,7 +908,7 @@ TEST(SystemData, EveryDataTypeWithItsLength) {
         for (const WF& w : list(SGL, 12, 8, 1))
             put(p.buf, w);
         SYSDATA s;
-        ASSERT_EQ(s.run(p), 0);
+        ASSERT_EQ(s.run(p), DORV_OK);
         EXPECT_EQ(s.ion.alpha_0, 1.0f);
         EXPECT_EQ(s.ion.alpha_3, 4.0f);
         EXPECT_EQ(s.ion.beta_0, 5.0f);
@@ -921,7 +923,7 @@ TEST(SystemData, EveryDataTypeWithItsLength) {
         for (const WF& w : list(I16, 35, 4, 1100))
             put(p.buf, w);
         SYSDATA s;
-        ASSERT_EQ(s.run(p), 0);
+        ASSERT_EQ(s.run(p), DORV_OK);
         EXPECT_EQ(s.utc.A_0, -1.0 / 3);
         EXPECT_EQ(s.utc.A_1, 2.5f);
         EXPECT_EQ(s.utc.delta_t_LS, 18);
@@ -947,7 +949,7 @@ TEST(SystemData, EveryDataTypeWithItsLength) {
         put(p.buf, f(DBL, d + 127, 26560000.5));
         put(p.buf, f(DBL, d + 159, -7.25e-5));
         SYSDATA s;
-        ASSERT_EQ(s.run(p), 0);
+        ASSERT_EQ(s.run(p), DORV_OK);
         EXPECT_EQ(s.nav.sv_number, 23);
         EXPECT_EQ(s.nav.t_ephem, 3600.5f);
         EXPECT_EQ(s.nav.ephclk.weeknum, 1099);
@@ -969,18 +971,18 @@ TEST(SystemData, WrongLengthsAndOtherTypes) {
         uint8_t type;
         int dlen;
         int len; // packet length; -1 means dlen + 4
-        short want;
+        DORV_RESULT want;
     } cases[] = {
-        {"almanac one short", 2, 65, -1, 1},
-        {"almanac one long", 2, 67, -1, 1},
-        {"health 36", 3, 36, -1, 1},
-        {"ionosphere 39", 4, 39, -1, 1},
-        {"utc 40", 5, 40, -1, 1},
-        {"ephemeris 166", 6, 166, -1, 1},
-        {"length disagrees with data_length", 2, 66, 69, 1},
-        {"unknown type, any length", 9, 11, -1, 0},
-        {"unknown type, packet shorter", 9, 11, 14, 1},
-        {"no data_length byte", 9, 0, 3, 1},
+        {"almanac one short", 2, 65, -1, DORV_BAD_LENGTH},
+        {"almanac one long", 2, 67, -1, DORV_BAD_LENGTH},
+        {"health 36", 3, 36, -1, DORV_BAD_LENGTH},
+        {"ionosphere 39", 4, 39, -1, DORV_BAD_LENGTH},
+        {"utc 40", 5, 40, -1, DORV_BAD_LENGTH},
+        {"ephemeris 166", 6, 166, -1, DORV_BAD_LENGTH},
+        {"length disagrees with data_length", 2, 66, 69, DORV_BAD_LENGTH},
+        {"unknown type, any length", 9, 11, -1, DORV_OK},
+        {"unknown type, packet shorter", 9, 11, 14, DORV_BAD_LENGTH},
+        {"no data_length byte", 9, 0, 3, DORV_BAD_LENGTH},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
@@ -988,7 +990,7 @@ TEST(SystemData, WrongLengthsAndOtherTypes) {
         if (c.len >= 0) p.len = static_cast<int16_t>(c.len);
         SYSDATA s;
         EXPECT_EQ(s.run(p), c.want);
-        if (c.want == 1) {
+        if (c.want != DORV_OK) {
             EXPECT_EQ(s.op, K);
             EXPECT_EQ(s.type, K);
             EXPECT_EQ(s.prn, K);
@@ -1003,17 +1005,17 @@ TEST(SystemData, WrongLengthsAndOtherTypes) {
     // Any op_code but 2 is a three-byte header and nothing else.
     DORVPKT p = packet(0x58, 3, {1, 2, 5});
     SYSDATA s;
-    ASSERT_EQ(s.run(p), 0);
+    ASSERT_EQ(s.run(p), DORV_OK);
     EXPECT_EQ(s.op, 1);
     EXPECT_EQ(s.type, 2);
     EXPECT_EQ(s.prn, 5);
     EXPECT_EQ(s.dlen, K);
     p.len = 4;
     SYSDATA t;
-    EXPECT_EQ(t.run(p), 1);
+    EXPECT_EQ(t.run(p), DORV_BAD_LENGTH);
     EXPECT_EQ(t.op, K);
     p.len = 2;
-    EXPECT_EQ(t.run(p), 1);
+    EXPECT_EQ(t.run(p), DORV_BAD_LENGTH);
 }
 
 // A carrier-phase report with n blocks, its length word consistent.
@@ -1048,7 +1050,7 @@ TEST(CarrierPhase, ZeroOneAndEightBlocks) {
         DORVPKT p = carrier_phase(n);
         cph1_msg_struct m{};
         m.sv_blocks[7].prn = K;
-        ASSERT_EQ(rpt_0x6F01(p, m), 0);
+        ASSERT_EQ(rpt_0x6F01(p, m), DORV_OK);
         EXPECT_EQ(m.subcode, 1);
         EXPECT_EQ(m.preamble, 0xAA);
         EXPECT_EQ(m.length, p.len - 1);
@@ -1087,7 +1089,7 @@ TEST(CarrierPhase, RefusesWhatCannotBeUnpacked) {
     for (auto& c : cases) {
         cph1_msg_struct m{};
         m.numsvs = K;
-        EXPECT_EQ(rpt_0x6F01(c.p, m), 1) << c.what;
+        EXPECT_EQ(rpt_0x6F01(c.p, m), DORV_BAD_LENGTH) << c.what;
         EXPECT_EQ(m.numsvs, K) << c.what;
     }
     // The length word must match the data length.
@@ -1096,11 +1098,11 @@ TEST(CarrierPhase, RefusesWhatCannotBeUnpacked) {
     for (int len : {p.len - 1, p.len + 1, 23, 3, 2, 0, -1, 300}) {
         DORVPKT q = p;
         q.len = static_cast<int16_t>(len);
-        EXPECT_EQ(rpt_0x6F01(q, m), 1) << len;
+        EXPECT_EQ(rpt_0x6F01(q, m), DORV_BAD_LENGTH) << len;
     }
     const int16_t wrong = static_cast<int16_t>(p.len);
     bPutShort(&wrong, p.buf + 2);
-    EXPECT_EQ(rpt_0x6F01(p, m), 1);
+    EXPECT_EQ(rpt_0x6F01(p, m), DORV_BAD_LENGTH);
     EXPECT_EQ(m.numsvs, 0);
 }
 

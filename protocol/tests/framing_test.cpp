@@ -87,7 +87,17 @@ Bytes wire(const Packet& p) {
     return out;
 }
 
-TEST(Framing, StateTableCases) {
+// Built twice: with this host's DLE scan, and with DORV_PORTABLE_SCAN, which
+// must really give the plain word scan or the second build tests nothing new.
+TEST(Framing, BulkScanIsTheOneThisBuildAskedFor) {
+#if defined(__SSE2__) && !defined(DORV_PORTABLE_SCAN)
+    EXPECT_TRUE(dorv_input_block_uses_sse2());
+#else
+    EXPECT_FALSE(dorv_input_block_uses_sse2());
+#endif
+}
+
+TEST(Framing, StuffingResyncAndSizeLimitCases) {
     Bytes b257(257, 0x55);
     Bytes over = {0x10, 0x41};
     over.insert(over.end(), b257.begin(), b257.end());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "field_text.h"
 #include "rpt_fields.h"
 #include "t_format.h"
 #include "t_parser.h"
@@ -21,33 +22,6 @@ DORVPKT packet(uint8_t code, int len, std::initializer_list<uint8_t> head = {}) 
     return p;
 }
 
-// "name" or "name[i]" = value, for compact expectations.
-std::string show(const DORV_FIELD& f) {
-    std::string s = f.name;
-    if (f.index >= 0) s += "[" + std::to_string(f.index) + "]";
-    s += "=";
-    switch (f.kind) {
-    case DORV_FIELD_KIND::integer: s += std::to_string(f.i); break;
-    case DORV_FIELD_KIND::real: {
-        char b[40];
-        std::snprintf(b, sizeof b, f.single ? "%.9g" : "%.17g", f.d);
-        s += b;
-        break;
-    }
-    case DORV_FIELD_KIND::text: s += std::string("'") + f.text + "'"; break;
-    }
-    return s;
-}
-
-std::vector<std::string> fields(const DORVPKT& p, int want = 0) {
-    std::vector<DORV_FIELD> v;
-    EXPECT_EQ(dorv_decode_fields(p, v), want);
-    std::vector<std::string> s;
-    for (const auto& f : v)
-        s.push_back(show(f));
-    return s;
-}
-
 using S = std::vector<std::string>;
 
 TEST(FieldView, ScalarsListsAndText) {
@@ -57,22 +31,22 @@ TEST(FieldView, ScalarsListsAndText) {
     bPutFloat(&tow, p.buf);
     bPutShort(&wk, p.buf + 4);
     bPutFloat(&utc, p.buf + 6);
-    EXPECT_EQ(fields(p), (S{"time_of_week=302400.5", "week_num=1100", "UTC_offset=18"}));
+    EXPECT_EQ(field_texts(p), (S{"time_of_week=302400.5", "week_num=1100", "UTC_offset=18"}));
 
     DORVPKT q = packet(0x42, 16);
     const float xyz[4] = {1.5f, -2.5f, 3.0f, 99.0f};
     for (int k = 0; k < 4; ++k)
         bPutFloat(&xyz[k], q.buf + 4 * k);
-    EXPECT_EQ(fields(q),
+    EXPECT_EQ(field_texts(q),
               (S{"pos_ECEF[0]=1.5", "pos_ECEF[1]=-2.5", "pos_ECEF[2]=3", "time_of_fix=99"}));
 
     DORVPKT t = packet(0x48, 22);
     std::memcpy(t.buf, "Receiver ready        ", 22);
-    EXPECT_EQ(fields(t), (S{"message='Receiver ready        '"}));
+    EXPECT_EQ(field_texts(t), (S{"message='Receiver ready        '"}));
 
     // Converted fields come out converted, superpacket subcode left out.
     DORVPKT u = packet(0x8F, 3, {0x19, 0, 'E'});
-    EXPECT_EQ(fields(u), (S{"UTM_enabled=1"}));
+    EXPECT_EQ(field_texts(u), (S{"UTM_enabled=1"}));
 }
 
 TEST(FieldView, ContentDependentReports) {
@@ -82,15 +56,15 @@ TEST(FieldView, ContentDependentReports) {
         bPutFloat(&dop, p.buf + 1 + 4 * k);
     p.buf[17] = 7;
     p.buf[18] = 30;
-    EXPECT_EQ(fields(p), (S{"nsvs=2", "manual_mode=0", "ndim=4", "pdop=1.25", "hdop=1.25",
-                            "vdop=1.25", "tdop=1.25", "sv_prn[0]=7", "sv_prn[1]=30"}));
+    EXPECT_EQ(field_texts(p), (S{"nsvs=2", "manual_mode=0", "ndim=4", "pdop=1.25", "hdop=1.25",
+                                 "vdop=1.25", "tdop=1.25", "sv_prn[0]=7", "sv_prn[1]=30"}));
 
     DORVPKT ion = packet(0x58, 44, {2, 4, 0, 40});
     for (int k = 0; k < 8; ++k) {
         const float v = static_cast<float>(k);
         bPutFloat(&v, ion.buf + 4 + 8 + 4 * k);
     }
-    EXPECT_EQ(fields(ion),
+    EXPECT_EQ(field_texts(ion),
               (S{"op_code=2", "data_type=4", "sv_prn=0", "data_length=40", "alpha_0=0", "alpha_1=1",
                  "alpha_2=2", "alpha_3=3", "beta_0=4", "beta_1=5", "beta_2=6", "beta_3=7"}));
 
@@ -103,7 +77,7 @@ TEST(FieldView, ContentDependentReports) {
     c.buf[24] = 0xFB; // elev -5
     bPutShort(&sum, c.buf + 48);
     c.buf[50] = 0x03;
-    const S cp = fields(c);
+    const S cp = field_texts(c);
     ASSERT_EQ(cp.size(), 6u + 9u + 2u);
     EXPECT_EQ(cp[5], "numsvs=1");
     EXPECT_EQ(cp[6], "prn[0]=12");
@@ -115,37 +89,37 @@ TEST(FieldView, ContentDependentReports) {
     const uint32_t lon = 0xC0000000u;
     bPutULong(&lon, pv.buf + 16);
     std::vector<DORV_FIELD> v;
-    ASSERT_EQ(dorv_decode_fields(pv, v), 0);
+    ASSERT_EQ(dorv_decode_fields(pv, v), DORV_OK);
     ASSERT_EQ(v.size(), 1u + 3 + 4 + 4 + 16);
     EXPECT_STREQ(v[6].name, "lon");
     EXPECT_NEAR(v[6].d, -M_PI / 2, 1e-12);
     EXPECT_FALSE(v[6].single);
-    EXPECT_EQ(show(v[8]), "datum_index=-1");
+    EXPECT_EQ(field_text(v[8]), "datum_index=-1");
 }
 
 TEST(FieldView, ResultCodes) {
     struct {
         const char* what;
         DORVPKT p;
-        int want;
+        DORV_RESULT want;
     } cases[] = {
-        {"wrong length", packet(0x41, 9), 1},
-        {"negative length", packet(0x41, -1), 1},
-        {"0x4A long form", packet(0x4A, 20), 0},
-        {"0x4A altitude form", packet(0x4A, 9), 0},
-        {"0x4A without text", packet(0x4A, 14), 1},
-        {"0xBB refused subcode", packet(0xBB, 40, {1}), 1},
-        {"0x7B refused subcode", packet(0x7B, 6, {2}), 1},
-        {"unknown ID", packet(0x99, 4), 2},
-        {"unknown superpacket subcode", packet(0x8F, 4, {0x99}), 2},
-        {"superpacket without subcode", packet(0x8F, 0), 1},
-        {"0x6F other subcode", packet(0x6F, 30, {0x02}), 2},
-        {"0x58 unknown data type", packet(0x58, 5, {2, 9, 3, 1}), 0},
+        {"wrong length", packet(0x41, 9), DORV_BAD_LENGTH},
+        {"negative length", packet(0x41, -1), DORV_BAD_LENGTH},
+        {"0x4A long form", packet(0x4A, 20), DORV_OK},
+        {"0x4A altitude form", packet(0x4A, 9), DORV_OK},
+        {"0x4A without text", packet(0x4A, 14), DORV_BAD_LENGTH},
+        {"0xBB refused subcode", packet(0xBB, 40, {1}), DORV_BAD_LENGTH},
+        {"0x7B refused subcode", packet(0x7B, 6, {2}), DORV_BAD_LENGTH},
+        {"unknown ID", packet(0x99, 4), DORV_NO_DECODER},
+        {"unknown superpacket subcode", packet(0x8F, 4, {0x99}), DORV_NO_DECODER},
+        {"superpacket without subcode", packet(0x8F, 0), DORV_BAD_LENGTH},
+        {"0x6F other subcode", packet(0x6F, 30, {0x02}), DORV_NO_DECODER},
+        {"0x58 unknown data type", packet(0x58, 5, {2, 9, 3, 1}), DORV_OK},
     };
     std::vector<DORV_FIELD> v;
     for (auto& c : cases) {
         EXPECT_EQ(dorv_decode_fields(c.p, v), c.want) << c.what;
-        if (c.want != 0) {
+        if (c.want != DORV_OK) {
             EXPECT_TRUE(v.empty()) << c.what;
         }
     }
@@ -156,10 +130,10 @@ TEST(FieldView, ReusesTheCallersVector) {
     v.reserve(64);
     const DORV_FIELD* data = v.data();
     DORVPKT p = packet(0x49, 32);
-    ASSERT_EQ(dorv_decode_fields(p, v), 0);
+    ASSERT_EQ(dorv_decode_fields(p, v), DORV_OK);
     EXPECT_EQ(v.size(), 32u);
     EXPECT_EQ(v[31].index, 31);
-    ASSERT_EQ(dorv_decode_fields(packet(0x46, 2, {1, 2}), v), 0);
+    ASSERT_EQ(dorv_decode_fields(packet(0x46, 2, {1, 2}), v), DORV_OK);
     EXPECT_EQ(v.size(), 2u);
     EXPECT_EQ(v.data(), data);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dorv_rpt.h"
+#include "rpt_layout.h"
 #include "t_format.h"
 
 namespace {
@@ -88,15 +89,6 @@ TEST_F(RptTest, TableHeaderOnceOverConsecutiveRowsAndAgainAfterAnotherReport) {
     EXPECT_EQ(show(row), first);
 }
 
-TEST_F(RptTest, TableHeaderIsWrittenEvenWhenTheRowIsRejected) {
-    EXPECT_EQ(show(PKT(0x85).fill(3, 0).p),
-              "\nDifferential Correction Status"
-              "\n    SV  Status  StaH  SV H  IODE1  IODE2  Z-count time        PRC    RRC    DRC"
-              "\nDORV report packet ID 85h, length 3: Bad length"
-              "\n 00 00 00");
-    EXPECT_EQ(parsed, 2);
-}
-
 TEST_F(RptTest, ForcedHeaderIgnoresThePreviousCodeAndIsCountedExactly) {
     char out[200] = {};
     const int n = print_msg_table_header(0x5B, out, out + sizeof out, 0);
@@ -123,42 +115,69 @@ TEST_F(RptTest, HeaderInASmallBufferIsCutAndCountsWhatItWrote) {
     EXPECT_EQ(out[10], 'x');
 }
 
-TEST_F(RptTest, ZeroAltitudeReportChosenByLength) {
-    EXPECT_EQ(show(PKT(0x4A).sgl(0).sgl(0).sgl(10).sgl(0).sgl(0).p),
-              "\nSLLA:    0: 00.000  N    0:00.000  E     10.00          0.00" + std::string(SUN0));
-    EXPECT_EQ(show(PKT(0x4A).sgl(250).sgl(0).u8(1).p), "\nReference Alt:   250.0 m;    ON");
-    EXPECT_EQ(show(PKT(0x4A).fill(14, 0x55).p), "");
-    EXPECT_EQ(parsed, 0);
-}
-
-TEST_F(RptTest, UnknownSuperpacketSubcodeIsDumpedOnOneLine) {
-    EXPECT_EQ(show(PKT(0x8F).u8(0x99).u8(1).u8(2).u8(3).u8(0xAB).p),
-              "\nDORV report packet ID 8Fh, length 5: translation not supported"
-              "\n 99 01 02 03 AB");
-    EXPECT_EQ(parsed, 1);
-}
-
-TEST_F(RptTest, SuperpacketWithoutDataHasNoSubcode) {
-    PKT p(0x8F);
-    p.p.buf[0] = 0x20; // stale byte from an earlier packet
-    EXPECT_EQ(show(p.p), "\nDORV report packet ID 8Fh, length 0: translation not supported");
-}
-
-TEST_F(RptTest, UnknownReportDumpsTwentyBytesALine) {
-    PKT p(0x99);
+// What a packet shows when it is not an ordinary report, and what parsed
+// says about it: 0 shown (or nothing to show), 1 no display for the ID or
+// subcode, 2 refused by the decoder.
+TEST_F(RptTest, FallbacksAndTheirOutcome) {
+    PKT stale(0x8F);
+    stale.p.buf[0] = 0x20; // a byte left from an earlier packet is no subcode
+    PKT dump(0x99);
     for (int i = 0; i < 45; ++i)
-        p.u8(i);
-    EXPECT_EQ(show(p.p), "\nDORV report packet ID 99h, length 45: translation not supported"
-                         "\n 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13"
-                         "\n 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 20 21 22 23 24 25 26 27"
-                         "\n 28 29 2A 2B 2C");
+        dump.u8(i);
+    const struct {
+        const char* what;
+        DORVPKT pkt;
+        std::string text;
+        int parsed;
+    } cases[] = {
+        {"0x4A of 20 bytes is a position", PKT(0x4A).sgl(0).sgl(0).sgl(10).sgl(0).sgl(0).p,
+         "\nSLLA:    0: 00.000  N    0:00.000  E     10.00          0.00" + std::string(SUN0), 0},
+        {"0x4A of 9 bytes is the reference altitude", PKT(0x4A).sgl(250).sgl(0).u8(1).p,
+         "\nReference Alt:   250.0 m;    ON", 0},
+        {"0x4A of any other length shows nothing", PKT(0x4A).fill(14, 0x55).p, "", 0},
+        {"unknown superpacket subcode, dumped on one line",
+         PKT(0x8F).u8(0x99).u8(1).u8(2).u8(3).u8(0xAB).p,
+         "\nDORV report packet ID 8Fh, length 5: translation not supported"
+         "\n 99 01 02 03 AB",
+         1},
+        {"superpacket without data", stale.p,
+         "\nDORV report packet ID 8Fh, length 0: translation not supported", 1},
+        {"unknown report, twenty bytes a line", dump.p,
+         "\nDORV report packet ID 99h, length 45: translation not supported"
+         "\n 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13"
+         "\n 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 20 21 22 23 24 25 26 27"
+         "\n 28 29 2A 2B 2C",
+         1},
+        {"wrong length", PKT(0x41).fill(9, 0).p,
+         "\nDORV report packet ID 41h, length 9: Bad length\n 00 00 00 00 00 00 00 00 00", 2},
+        {"superpacket of the wrong length", PKT(0x8F).u8(0x20).fill(3, 0xFF).p,
+         "\nDORV report packet ID 8Fh, length 4: Bad length\n 20 FF FF FF", 2},
+        {"table row of the wrong length still gets its header", PKT(0x85).fill(3, 0).p,
+         "\nDifferential Correction Status"
+         "\n    SV  Status  StaH  SV H  IODE1  IODE2  Z-count time        PRC    RRC    DRC"
+         "\nDORV report packet ID 85h, length 3: Bad length"
+         "\n 00 00 00",
+         2},
+    };
+    for (const auto& c : cases) {
+        last_rptcode = 0;
+        EXPECT_EQ(show(c.pkt), c.text) << c.what;
+        EXPECT_EQ(parsed, c.parsed) << c.what;
+    }
 }
 
-TEST_F(RptTest, WrongLengthIsABadLengthDump) {
-    EXPECT_EQ(show(PKT(0x41).fill(9, 0).p),
-              "\nDORV report packet ID 41h, length 9: Bad length\n 00 00 00 00 00 00 00 00 00");
-    EXPECT_EQ(show(PKT(0x8F).u8(0x20).fill(3, 0xFF).p),
-              "\nDORV report packet ID 8Fh, length 4: Bad length\n 20 FF FF FF");
+// A report the library can decode by its layout must also have its text.
+TEST_F(RptTest, EveryFixedLayoutHasADisplay) {
+    for (const DORV_LAYOUT* L : dorv_fixed_layouts) {
+        const bool super = L->rpt >= 256;
+        PKT p(super ? DORV_SUPER_RPT : static_cast<uint8_t>(L->rpt));
+        if (super) p.u8(L->rpt - 256);
+        p.fill(L->len - p.p.len, 3); // 3, a code type that 0x59 shows
+        last_rptcode = 0;
+        const std::string text = show(p.p);
+        EXPECT_EQ(parsed, 0) << std::hex << L->rpt << ": " << text;
+        EXPECT_FALSE(text.empty()) << std::hex << L->rpt;
+    }
 }
 
 TEST(ShowTime, Texts) {

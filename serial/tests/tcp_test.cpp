@@ -5,27 +5,9 @@
 #include <sys/socket.h>
 
 #include "pty_pair.h"
+#include "tcp_listener.h"
 
 namespace {
-
-// A listening socket on 127.0.0.1 standing in for a TCP serial server.
-struct LISTENER {
-    int fd = -1;
-    int port = 0;
-    LISTENER() {
-        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd, 1);
-        socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~LISTENER() { close(fd); }
-    std::string device() const { return "tcp:127.0.0.1:" + std::to_string(port); }
-};
 
 class TcpTest : public ::testing::Test {
   protected:

@@ -63,6 +63,9 @@ TEST(SimDigest, OutputForAFixedSeedAndStartIsUnchanged) {
         {"start=2300:345000,speed=20,heading=45,all=1", 600, false, 0x879c8a9fd596ecf2ULL},
         {"start=2300:345000,parity=odd,all=1,faults=noise+text", 300, true, 0x23a6379a2220eac6ULL},
         {"start=2299:604000,all=1", 1200, true, 0xcbf6aca1ea231c1aULL},
+        // 0x6D and 0x8F-20 while the lowest-PDOP set of eight is not the one
+        // that dropping the cheapest satellite at a time would leave.
+        {"start=2300:345290,all=1", 150, true, 0xe305314e7cc9fceeULL},
     };
     for (const auto& c : cases) {
         const uint64_t got = digest(c.options, c.seconds, c.commands);

@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <vector>
 
 #include "sim_model.h"
 
 namespace {
 
 constexpr double DEG = SIM_PI / 180.0;
-const double T0 = 2300 * SIM_WEEK + 3 * 86400.0; // a Wednesday, 00:00 GPS
+const double T0 = 2300 * GPS_WEEK_SECONDS + 3 * 86400.0; // a Wednesday, 00:00 GPS
 
 TEST(SimTime, ParsesTheThreeForms) {
     double t = 0;
     ASSERT_TRUE(sim_parse_time("2300:345600", t));
-    EXPECT_DOUBLE_EQ(t, 2300 * SIM_WEEK + 345600);
+    EXPECT_DOUBLE_EQ(t, 2300 * GPS_WEEK_SECONDS + 345600);
     ASSERT_TRUE(sim_parse_time("1234567", t));
     EXPECT_DOUBLE_EQ(t, 1234567);
     // The GPS epoch itself, in UTC, is 18 s of GPS time today.
@@ -30,8 +33,8 @@ TEST(SimOrbit, CircularOrbitAtItsReferenceTimeSitsOnTheNode) {
     a.week = 2300;
     a.t_oa = 61440;
     a.OMEGA_0 = 0.3;
-    SIM_VEC p, v;
-    sim_sat_ecef(a, 2300 * SIM_WEEK + a.t_oa, p, v);
+    GNSS_VEC p, v;
+    sim_sat_ecef(a, 2300 * GPS_WEEK_SECONDS + a.t_oa, p, v);
     // u = 0: on the ascending node, whose Earth-fixed longitude is OMEGA_0
     // less the Earth's turn since the start of the week.
     const double A = a.sqrt_A * a.sqrt_A, node = 0.3 - SIM_OMEGA_E * a.t_oa;
@@ -49,10 +52,10 @@ TEST(SimOrbit, SatelliteOverTheEquatorIsAtZenith) {
     a.prn = 3;
     a.sqrt_A = 5153.7;
     a.week = 2300;
-    SIM_VEC p, v;
-    sim_sat_ecef(a, 2300 * SIM_WEEK, p, v);
+    GNSS_VEC p, v;
+    sim_sat_ecef(a, 2300 * GPS_WEEK_SECONDS, p, v);
     const double lon = std::atan2(p.y, p.x);
-    const SIM_VEC site = sim_lla_to_ecef(0, lon, 0);
+    const GNSS_VEC site = lla_to_ecef(0, lon, 0);
     double el, az;
     sim_azel(site, 0, lon, p, el, az);
     EXPECT_NEAR(el, SIM_PI / 2, 1e-9);
@@ -95,8 +98,8 @@ TEST(SimSite, MovesAlongItsTrack) {
     s.heading = SIM_PI / 2; // east
     s.start = T0;
     const SIM_PV a = sim_site_at(s, T0), b = sim_site_at(s, T0 + 100);
-    const SIM_VEC d{b.ecef.x - a.ecef.x, b.ecef.y - a.ecef.y, b.ecef.z - a.ecef.z};
-    const SIM_VEC enu = sim_ecef_to_enu(d, a.lat, a.lon);
+    const GNSS_VEC d{b.ecef.x - a.ecef.x, b.ecef.y - a.ecef.y, b.ecef.z - a.ecef.z};
+    const GNSS_VEC enu = ecef_to_enu(d, a.lat, a.lon);
     EXPECT_NEAR(enu.x, 1000, 2);
     EXPECT_NEAR(enu.y, 0, 2);
     EXPECT_NEAR(b.vel_enu.x, 10, 1e-9);
@@ -161,9 +164,63 @@ TEST(SimSky, SignalGrowsWithElevationAndMasksApply) {
     EXPECT_EQ(none.dops.pdop, 0.0f);
 }
 
+// Against every set of the candidates, by brute force. At T0 at the default
+// site, and at T0 + 5235 s further south, dropping the cheapest satellite
+// one at a time ends on a worse set of eight; with eight or fewer all are
+// used.
+TEST(SimSky, UsesTheSetOfLowestPdop) {
+    struct Case {
+        double lat, lon, dt, elev_mask;
+        int candidates;
+    } cases[] = {
+        {0.852708, 0.041053, 0, 5 * DEG, 12},     {0.852708, 0.041053, 7500, 5 * DEG, 11},
+        {0.852708, 0.041053, 11277, 5 * DEG, 10}, {-0.6, 2.5, 5235, 5 * DEG, 12},
+        {-0.6, 2.5, 21955, 5 * DEG, 10},          {0.852708, 0.041053, 0, 20 * DEG, 6},
+    };
+    const SIM_ALMANAC alm = sim_synthetic_almanac(T0);
+    for (const Case& c : cases) {
+        SIM_SITE site;
+        site.lat = c.lat;
+        site.lon = c.lon;
+        const double t = T0 + c.dt;
+        const SIM_SKY sky = sim_sky_at(alm, sim_site_at(site, t), t, c.elev_mask, 30, 1);
+        std::vector<int> cand;
+        for (size_t i = 0; i < sky.tracked.size(); ++i)
+            if (sky.tracked[i].snr >= 30) cand.push_back(static_cast<int>(i));
+        const int n = static_cast<int>(cand.size()), size = std::min(n, 8);
+        ASSERT_EQ(n, c.candidates) << c.dt;
+        auto pdop = [&](unsigned mask) {
+            double el[12], az[12];
+            int k = 0;
+            for (int i = 0; i < n; ++i)
+                if (mask >> i & 1) {
+                    el[k] = sky.tracked[cand[i]].el;
+                    az[k++] = sky.tracked[cand[i]].az;
+                }
+            SIM_DOPS d;
+            return sim_dops(el, az, k, d) ? d.pdop : 1e9f;
+        };
+        float best = 1e9f;
+        unsigned used = 0;
+        for (unsigned mask = 0; mask < (1u << n); ++mask) {
+            if (std::popcount(mask) == size) best = std::min(best, pdop(mask));
+        }
+        for (int i = 0; i < n; ++i)
+            if (sky.tracked[cand[i]].used) used |= 1u << i;
+        EXPECT_EQ(sky.nused, size) << c.dt;
+        EXPECT_EQ(std::popcount(used), size) << c.dt;
+        EXPECT_EQ(sky.dops.pdop, best) << c.dt;
+        EXPECT_EQ(pdop(used), best) << c.dt;
+        for (int k = 0; k < sky.nused; ++k)
+            EXPECT_TRUE(std::any_of(sky.tracked.begin(), sky.tracked.end(), [&](const SIM_SAT& s) {
+                return s.used && s.prn == sky.used_prn[k];
+            })) << c.dt;
+    }
+}
+
 TEST(SimAlmanac, SameSatellitesWhicheverEpochTheAlmanacIsCutAt) {
     const SIM_ALMANAC a = sim_synthetic_almanac(T0), b = sim_synthetic_almanac(T0 + 5 * 86400);
-    SIM_VEC pa, pb, v;
+    GNSS_VEC pa, pb, v;
     sim_sat_ecef(a.sv[4], T0 + 3 * 86400, pa, v);
     sim_sat_ecef(b.sv[4], T0 + 3 * 86400, pb, v);
     EXPECT_NEAR(pa.x, pb.x, 1.0);

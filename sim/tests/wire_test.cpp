@@ -18,7 +18,7 @@ namespace {
 
 constexpr int64_t MS = 1000000;
 constexpr int64_t S = 1000 * MS;
-const double T0 = 2300 * SIM_WEEK + 3 * 86400.0;
+const double T0 = 2300 * GPS_WEEK_SECONDS + 3 * 86400.0;
 
 class SimWire : public ::testing::Test {
   protected:
@@ -126,7 +126,7 @@ TEST_F(SimWire, FixedPositionIsWhereTheSiteIs) {
     EXPECT_NEAR(lat, 48.8566 * SIM_PI / 180, 1e-5);
     EXPECT_NEAR(lon, 2.3522 * SIM_PI / 180, 1e-5);
     EXPECT_NEAR(alt, 60, 15);
-    EXPECT_EQ(tof, static_cast<float>(sim_gps_tow(T0)));
+    EXPECT_EQ(tof, static_cast<float>(gps_tow(T0)));
 }
 
 TEST_F(SimWire, ColdResetGoesFromNoTimeToNoFixToFixing) {

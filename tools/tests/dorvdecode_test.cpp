@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 
 #include "dorvdecode.h"
-#include "geodesy.h"
+#include "gps_time.h"
 #include "sim_model.h"
 #include "sim_receiver.h"
 #include "t_format.h"
@@ -216,20 +216,22 @@ TEST(DorvDecode, StatsCountAKnownComposition) {
     DECODE_OPTIONS opt;
     opt.stats = true;
     const std::string out = run(known_stream(), opt);
-    EXPECT_NE(out.find("0x41                  3            0            0"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("0x46                  0            1            0"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("0x99                  0            0            1"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("0x84                  2            0            0"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("packets                7\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("dropped (over 256)     1\n"), std::string::npos) << out;
-    // 13 bytes of NMEA, and the 257th byte of the dropped packet with the 43
-    // blanks after it up to the next DLE.
-    EXPECT_NE(out.find("text bytes             57\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("time span              2 s"), std::string::npos) << out;
+    const char* want[] = {
+        "report          decoded   bad_length  unsupported\n",
+        "0x41                  3            0            0\n",
+        "0x46                  0            1            0\n",
+        "0x99                  0            0            1\n",
+        "0x84                  2            0            0\n",
+        "packets                7\n",
+        "dropped (over 256)     1\n",
+        // 13 bytes of NMEA, and the 257th byte of the dropped packet with the
+        // 43 blanks after it up to the next DLE.
+        "text bytes             57\n",
+        "time span              2 s",
+    };
+    EXPECT_EQ(out.rfind(want[0], 0), 0u) << out;
+    for (const char* line : want)
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\nin\n" << out;
 }
 
 TEST(DorvDecode, OutputDoesNotDependOnHowTheInputIsCut) {
@@ -405,31 +407,6 @@ TEST(DorvDecode, GpxPointWithAHugeAltitudeIsWrittenWhole) {
         << out;
 }
 
-TEST(DorvDecode, EcefToLlaRoundTripsToAMillimetre) {
-    struct Case {
-        double lat, lon, alt;
-    } cases[] = {{0, 0, 0},           {90, 0, 0},           {-90, 0, 100},
-                 {37.5, -122.25, 10}, {-33.9, 151.2, 8848}, {60, 179.9, -50}};
-    for (const Case& c : cases) {
-        const SIM_VEC e = sim_lla_to_ecef(c.lat * M_PI / 180, c.lon * M_PI / 180, c.alt);
-        const LLA_POS p = ecef_to_lla(e.x, e.y, e.z);
-        EXPECT_NEAR(p.lat * 180 / M_PI, c.lat, 1e-8) << c.lat;
-        if (std::fabs(c.lat) < 90) {
-            EXPECT_NEAR(p.lon * 180 / M_PI, c.lon, 1e-8) << c.lon;
-        }
-        EXPECT_NEAR(p.alt, c.alt, 1e-3) << c.alt;
-    }
-}
-
-TEST(DorvDecode, EcefToLlaUndoesTheSimulatorsSite) {
-    const double deg = M_PI / 180;
-    const SIM_VEC e = sim_lla_to_ecef(48.8566 * deg, 2.3522 * deg, 35.0);
-    const LLA_POS p = ecef_to_lla(e.x, e.y, e.z);
-    EXPECT_NEAR(p.lat, 48.8566 * deg, 1e-11);
-    EXPECT_NEAR(p.lon, 2.3522 * deg, 1e-11);
-    EXPECT_NEAR(p.alt, 35.0, 1e-4);
-}
-
 TEST(DorvDecode, ReportIdForms) {
     struct Case {
         const char* in;
@@ -474,7 +451,7 @@ TEST(DorvDecode, TextIsTheReportWindowText) {
 TEST(DorvDecode, GpxTrackOfASimulatedDrive) {
     SIM_OPTIONS o;
     o.start_set = true;
-    o.start = 2451 * 604800.0 + 100000.0; // a Monday, 03:46:40 GPS
+    o.start = gps_time_of(2451, 100000.0); // a Monday, 03:46:40 GPS
     o.speed = 25.0;
     o.heading_deg = 30.0;
     SIM_RECEIVER rx;
@@ -511,7 +488,7 @@ TEST(DorvDecode, GpxTrackOfASimulatedDrive) {
                         &lat, &lon, &ele, &h, &m, &sec),
             6)
             << gpx.substr(at, 120);
-        const double t = 2451 * 604800.0 + 86400 + h * 3600 + m * 60 + sec + 18; // back to GPS
+        const double t = gps_time_of(2451, 86400 + h * 3600 + m * 60 + sec + 18); // back to GPS
         const SIM_PV f = sim_fix_at(rx.site, t, o.seed);
         const double m_per_deg = 111320.0;
         EXPECT_NEAR(lat, f.lat * 180 / M_PI, 0.005 / m_per_deg) << "at " << t;
