@@ -3,13 +3,19 @@
 // fake port, view and dialogs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "link_port.h"
+#include "script_device.h"
 #include "shell.h"
+#include "sim_register.h"
 #include "t_format.h"
+#include "t_parser.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -75,8 +81,13 @@ struct FakeView : MonitorView {
     }
     void show_recording(bool on) override { recording = on; }
     void set_busy(bool busy) override { log.push_back(busy ? "busy" : "not busy"); }
-    void set_poll_timer(bool on) override { log.push_back(on ? "poll on" : "poll off"); }
+    bool poll_timer = false, break_timer = false;
+    void set_poll_timer(bool on) override {
+        poll_timer = on;
+        log.push_back(on ? "poll on" : "poll off");
+    }
     void set_break_timer(bool on) override {
+        break_timer = on;
         log.push_back(on ? "break timer on" : "break timer off");
     }
     void disable_receiver_config() override {
@@ -84,7 +95,11 @@ struct FakeView : MonitorView {
         log.push_back("config off");
     }
     void age_satellite_rows() override { log.push_back("age"); }
-    void show_port_status(const std::string& text) override { log.push_back(text); }
+    std::string status;
+    void show_port_status(const std::string& text) override {
+        status = text;
+        log.push_back(text);
+    }
     void show_port_lost(const std::string& d, const std::string& r) override {
         log.push_back("lost " + d + ": " + r);
     }
@@ -173,16 +188,6 @@ TEST(SerialDevices, StableNamesFirstThenAdaptersNotNamedByThem) {
         (Strings{r + "/serial/by-id/usb-Gone-if00", r + "/serial/by-id/usb-Maker_Cable_A1-if00",
                  r + "/ttyUSB1", r + "/ttyUSB2", r + "/ttyUSB10", r + "/ttyACM0"}));
     EXPECT_TRUE(list_serial_devices((root / "missing").string()).empty());
-}
-
-TEST_F(ShellFixture, FirstTicksSendStartUpRequestsBesideTheRotation) {
-    const std::vector<Strings> want = {
-        {"62(04)", "24"}, {"35", "3C(00)"}, {"8E(15)", "age"}, {"21", "1F"}, {"26"},
-        {"24"},           {"3C(00)"},       {"age"},           {"1F"},       {"26"},
-        {"24"},
-    };
-    for (size_t i = 0; i < want.size(); ++i)
-        EXPECT_EQ(tick_and_log(), want[i]) << "tick " << i + 1;
 }
 
 TEST_F(ShellFixture, NothingWhilePollingIsOff) {
@@ -371,4 +376,201 @@ TEST_F(ShellFixture, ShutdownClosesTheRecordFileThenThePort) {
     shell_shutdown(s);
     EXPECT_FALSE(record_is_open(s.record_file));
     EXPECT_EQ(port.log.back(), "close");
+}
+
+// ---- On the serial link --------------------------------------------------------
+
+namespace {
+
+// The commands in a stream the PC wrote, as describe() shows them.
+Strings commands_in(const std::vector<uint8_t>& wire) {
+    Strings out;
+    DORVPKT rpt{};
+    for (uint8_t b : wire) {
+        dorv_input_proc(rpt, b);
+        if (rpt.status != RX_COMPLETE) continue;
+        out.push_back(describe(rpt));
+        rpt.status = RX_IDLE;
+    }
+    return out;
+}
+
+// A device that passes everything on and keeps what the PC wrote and how
+// it set the line.
+class WatchedDevice final : public SerialDevice {
+  public:
+    struct SEEN {
+        std::vector<uint8_t> written;
+        std::vector<SERIAL_SETTINGS> lines;
+        int reads = 0;
+    };
+    WatchedDevice(std::unique_ptr<SerialDevice> inner, std::shared_ptr<SEEN> seen)
+        : inner_(std::move(inner)), seen_(std::move(seen)) {
+        name_ = inner_->name();
+    }
+    int configure(const SERIAL_SETTINGS& s) override {
+        seen_->lines.push_back(s);
+        return inner_->configure(s);
+    }
+    ssize_t read_some(uint8_t* buf, size_t n) override {
+        ++seen_->reads;
+        return inner_->read_some(buf, n);
+    }
+    ssize_t write_bytes(const uint8_t* p, size_t n, int t) override {
+        seen_->written.insert(seen_->written.end(), p, p + n);
+        return inner_->write_bytes(p, n, t);
+    }
+    int set_break(bool on) override { return inner_->set_break(on); }
+    int drain() override { return inner_->drain(); }
+    int purge() override { return inner_->purge(); }
+    int poll_fd() const override { return inner_->poll_fd(); }
+    int next_event_ms() const override { return inner_->next_event_ms(); }
+
+  private:
+    std::unique_ptr<SerialDevice> inner_;
+    std::shared_ptr<SEEN> seen_;
+};
+
+struct LinkFixture : ::testing::Test {
+    FakeView view;
+    FakeDialogs dialogs;
+    MONITOR_SHELL s;
+    LinkPort port{s};
+    int reports = 0;
+
+    void SetUp() override {
+        s.port = &port;
+        s.view = &view;
+        s.dialogs = &dialogs;
+        shell_create(s);
+    }
+    void TearDown() override { shell_shutdown(s); }
+
+    // The two timers of the main window on the wall clock, until done()
+    // holds or max_ms pass; whether it held.
+    bool run_timers(const std::function<bool()>& done, int max_ms) {
+        using clock = std::chrono::steady_clock;
+        const auto deadline = clock::now() + std::chrono::milliseconds(max_ms);
+        auto next_break = clock::now() + std::chrono::milliseconds(400);
+        auto next_poll = clock::now() + std::chrono::milliseconds(200);
+        bool poll_was_on = view.poll_timer;
+        while (!done()) {
+            if (view.poll_timer && !poll_was_on)
+                next_poll = clock::now() + std::chrono::milliseconds(200);
+            poll_was_on = view.poll_timer;
+            if (!view.break_timer && !view.poll_timer) return false;
+            auto wake = deadline;
+            if (view.break_timer) wake = std::min(wake, next_break);
+            if (view.poll_timer) wake = std::min(wake, next_poll);
+            std::this_thread::sleep_until(wake); // the timers' own schedule
+            if (clock::now() >= deadline) return done();
+            if (view.break_timer && clock::now() >= next_break) {
+                break_tick(s);
+                next_break += std::chrono::milliseconds(400);
+            }
+            if (view.poll_timer && clock::now() >= next_poll) {
+                poll_tick(s);
+                next_poll += std::chrono::milliseconds(200);
+            }
+        }
+        return true;
+    }
+
+    std::shared_ptr<WatchedDevice::SEEN> attach_sim(const std::string& options) {
+        dorv_sim_register();
+        std::string error;
+        auto sim = serial_open("sim:seed=5,start=2300:345000" + options,
+                               SERIAL_SETTINGS{9600, 8, 1, 'N'}, error);
+        EXPECT_TRUE(sim) << error;
+        auto seen = std::make_shared<WatchedDevice::SEEN>();
+        EXPECT_EQ(port.attach(1, std::make_unique<WatchedDevice>(std::move(sim), seen)), 0);
+        shell_port_opened(s, 1);
+        return seen;
+    }
+};
+
+size_t count_of(const Strings& all, const std::string& one) {
+    return static_cast<size_t>(std::count(all.begin(), all.end(), one));
+}
+
+} // namespace
+
+TEST_F(LinkFixture, FirstTicksSendStartUpRequestsBesideTheRotation) {
+    auto line = std::make_shared<SCRIPT_LINE>();
+    ASSERT_EQ(port.attach(1, std::make_unique<ScriptDevice>(line)), 0);
+    const std::vector<Strings> want = {
+        {"62(04)", "24"}, {"35", "3C(00)"}, {"8E(15)"}, {"21", "1F"},
+        {"26"},           {"24"},           {"3C(00)"}, {},
+        {"1F"},           {"26"},           {"24"},
+    };
+    for (size_t i = 0; i < want.size(); ++i) {
+        line->written.clear();
+        poll_tick(s);
+        EXPECT_EQ(commands_in(line->written), want[i]) << "tick " << i + 1;
+    }
+}
+
+TEST_F(LinkFixture, ReportsLightRxAndAreFramedAcrossTicks) {
+    auto line = std::make_shared<SCRIPT_LINE>();
+    ASSERT_EQ(port.attach(1, std::make_unique<ScriptDevice>(line)), 0);
+    line->queue({0x10, 0x46, 0x00});
+    line->queue({0x10, 0x10, 0x10, 0x03});
+    poll_tick(s);
+    EXPECT_FALSE(view.rx);
+    poll_tick(s);
+    EXPECT_TRUE(view.rx);
+}
+
+TEST_F(LinkFixture, DeviceLossIsShownOnceAndNothingReadsAgain) {
+    auto line = std::make_shared<SCRIPT_LINE>();
+    line->lose_at_end = true;
+    ASSERT_EQ(port.attach(1, std::make_unique<ScriptDevice>(line)), 0);
+    for (int i = 0; i < 5; ++i)
+        poll_tick(s);
+    EXPECT_EQ(count_of(view.log, "lost script: device lost (hung up)"), 1u);
+    EXPECT_EQ(line->reads, 1);
+    EXPECT_TRUE(line->closed);
+}
+
+TEST_F(LinkFixture, SilentLineIsSetTo9600None) {
+    auto line = std::make_shared<SCRIPT_LINE>();
+    ASSERT_EQ(port.attach(1, std::make_unique<ScriptDevice>(line)), 0);
+    shell_port_opened(s, 1);
+    for (int i = 0; i < 7; ++i)
+        break_tick(s);
+    EXPECT_EQ(line->breaks, (std::vector<bool>{true, false}));
+    EXPECT_EQ(s.probe_result, PROBE_SILENT);
+    EXPECT_EQ(view.status, "COM1 9600, 8-None-1");
+    EXPECT_EQ(commands_in(line->written), Strings{"BC(00 07 07 03 00 00 00 02 02 00)"});
+}
+
+TEST_F(LinkFixture, BreakSequenceAgainstTheSimulatorInTextMode) {
+    // The receiver's port runs odd parity: only its reply can tell the PC.
+    auto seen = attach_sim(",parity=odd");
+    ASSERT_TRUE(run_timers([&] { return s.first_break_sequence == 0; }, 6000));
+    EXPECT_EQ(s.probe_result, PROBE_TEXT);
+    EXPECT_EQ(s.port_settings, (PortSettings{1, 7, 3, 1, 0}));
+    EXPECT_EQ(view.status, "COM1 9600, 8-Odd-1");
+    EXPECT_EQ(seen->lines.back().parity, 'O');
+    const Strings sent = commands_in(seen->written);
+    EXPECT_EQ(count_of(sent, "BC(00 07 07 03 01 00 00 02 02 00)"), 1u);
+    EXPECT_TRUE(view.config_enabled);
+    // Polling goes on, and reports come through at the new settings.
+    view.rx = false;
+    ASSERT_TRUE(run_timers([&] { return view.rx; }, 3000));
+    EXPECT_FALSE(view.break_timer);
+    EXPECT_EQ(count_of(commands_in(seen->written), "62(04)"), 1u);
+}
+
+TEST_F(LinkFixture, OldFirmwareDisablesTheConfigurationItemsAndAsksAgain) {
+    auto seen = attach_sim(",firmware=old");
+    ASSERT_TRUE(run_timers([&] { return s.first_break_sequence == 0; }, 6000));
+    EXPECT_EQ(s.probe_result, PROBE_BINARY);
+    EXPECT_FALSE(view.config_enabled);
+    EXPECT_EQ(view.status, "COM1 9600, 8-Odd-1");
+    // The start-up requests go out a second time.
+    ASSERT_TRUE(run_timers([&] { return s.startup_countdown == 0; }, 3000));
+    const Strings sent = commands_in(seen->written);
+    for (const char* req : {"62(04)", "35", "8E(15)", "21"})
+        EXPECT_EQ(count_of(sent, req), 2u) << req;
 }
