@@ -1,0 +1,35 @@
+// The shell's port: the monitor's serial link, its events routed to the
+// shell and the main window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "serial_link.h"
+#include "shell.h"
+
+class LinkPort : public MonitorPort {
+  public:
+    explicit LinkPort(MONITOR_SHELL& shell);
+    ~LinkPort() override { close(); }
+    LinkPort(const LinkPort&) = delete;
+    LinkPort& operator=(const LinkPort&) = delete;
+
+    // Opens COM<port> on device (empty: the port's own device). 0, or -1
+    // with error naming the device and the reason.
+    int open(int port, const std::string& device, std::string& error);
+    // The same for a device already open (tests).
+    int attach(int port, std::unique_ptr<SerialDevice> device);
+
+    void send(const DORVPKT& cmd) override;
+    void poll_receive() override;
+    void set_break(bool on) override;
+    ProbeResult probe(PortSettings& ps) override;
+    void configure_both_ports(const PortSettings& ps) override;
+    void close() override;
+
+    SerialLink link;
+
+  private:
+    MONITOR_SHELL& shell_;
+};
