@@ -19,6 +19,19 @@ constexpr double R2D = 180.0 / M_PI;
 
 // ---- Writing to the display ------------------------------------------------
 
+struct NO_DISPLAY : MON_DISPLAY {
+    void set_text(const char*, std::string_view) override {}
+    void set_caption(const char*, std::string_view) override {}
+    void set_hint(const char*, std::string_view) override {}
+    void set_visible(const char*, bool) override {}
+    void set_colour(const char*, MON_COLOUR) override {}
+};
+
+void need_display(MON_REPORTS& m) {
+    static NO_DISPLAY none;
+    if (!m.display) m.display = &none;
+}
+
 [[gnu::format(printf, 3, 4)]] void put(MON_REPORTS& m, const char* control, const char* fmt, ...) {
     char text[160];
     va_list ap;
@@ -302,8 +315,8 @@ short show_software_version(MON_REPORTS& m, const DORVPKT& p) {
     put(m, "Panel_Version", "Ver %d.%d", v[0], v[1]);
     // Navigation firmware up to major version 5 takes no configuration
     // commands, whatever the probe found.
-    if (v[0] <= 5 && m.probe_result != MON_PROBE_BINARY) {
-        m.probe_result = MON_PROBE_BINARY;
+    if (v[0] <= 5 && m.probe_result != PROBE_BINARY) {
+        m.probe_result = PROBE_BINARY;
         if (m.hooks.disable_config_items) m.hooks.disable_config_items();
     }
     return 0;
@@ -408,8 +421,9 @@ short show_tracking_status(MON_REPORTS& m, const DORVPKT& p) {
     m.rows[i] = {MON_ROW_COUNTDOWN, prn, chan, level, az, el};
     put(m, SV_PANELS[i], "%d", prn);
     put(m, AMU_PANELS[i], "%.1f", level);
-    put(m, AZ_PANELS[i], "%.0f" DEGREE_SIGN, az);
-    put(m, EL_PANELS[i], "%.0f" DEGREE_SIGN, el);
+    // Degrees; the column heads say which.
+    put(m, AZ_PANELS[i], "%.0f", az);
+    put(m, EL_PANELS[i], "%.0f", el);
     show_row_colour(m, i);
     show_tracking_line(m, i);
     if (m.track) track_satellite(*m.track, prn, chan, level, az, el);
@@ -562,8 +576,8 @@ MON_HANDLER handler_for(uint8_t id, const uint8_t* data, uint32_t len) {
 
 } // namespace
 
-void dispatch_report(MON_REPORTS& m, uint8_t id, const uint8_t* data, uint32_t len) {
-    m.display->set_colour("Shape_RxLED", MON_LIME);
+void show_report(MON_REPORTS& m, uint8_t id, const uint8_t* data, uint32_t len) {
+    need_display(m);
     ++m.received;
     if (const MON_HANDLER h = handler_for(id, data, len)) {
         DORVPKT p;
@@ -580,10 +594,10 @@ void dispatch_report(MON_REPORTS& m, uint8_t id, const uint8_t* data, uint32_t l
         }
     }
     put(m, "Panel_Received", "reports received: %llu", static_cast<unsigned long long>(m.received));
-    if (m.recording_on && m.hooks.record) m.hooks.record(id, data, len);
 }
 
 void age_satellite_rows(MON_REPORTS& m) {
+    need_display(m);
     for (int i = 0; i < MON_ROWS; ++i) {
         if (m.rows[i].countdown <= 0) continue;
         if (--m.rows[i].countdown == 0) {
@@ -601,6 +615,7 @@ void reset_delta_reference(MON_REPORTS& m) {
 }
 
 void show_link_state(MON_REPORTS& m, const std::string& port_text, int probe_result) {
+    need_display(m);
     static constexpr const char* probe_texts[] = {
         "no reply to the break", "binary reports only (older firmware)", "port settings reply"};
     text(m, "Panel_Port", port_text);

@@ -1,7 +1,7 @@
-// DORVMonitor32's report handling: every completed report goes through
-// dispatch_report, which lights the Rx light, lets the report's handler
-// decode it with the protocol library and write the panels through the
-// display interface, and hands it to the recorder while recording is on.
+// DORVMonitor32's report handling: the handler of each report decodes it
+// with the protocol library and writes the panels through the display
+// interface. The link's callback (the shell's dispatch_report) lights the
+// Rx light, runs show_report and records the report while recording is on.
 // No widget code: tests drive it with a recording display.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "mon_display.h"
+#include "serial_link.h"
 #include "t_struct.h"
 #include "track_model.h"
 #include "wgs84.h"
@@ -18,15 +19,8 @@ inline constexpr int MON_ROWS = 8; // satellite rows of the main and tracking wi
 // Seconds a satellite row stays after its last tracking report.
 inline constexpr int MON_ROW_COUNTDOWN = 5;
 
-// The link's probe results, as the firmware rule of 0x45 needs them.
-inline constexpr int MON_PROBE_SILENT = 0;
-inline constexpr int MON_PROBE_BINARY = 1;
-inline constexpr int MON_PROBE_TEXT = 2;
-
 // What the handlers need from the rest of the program. Any may be empty.
 struct MON_HOOKS {
-    // Writes one report to the record file, with the data it arrived with.
-    std::function<void(uint8_t id, const uint8_t* data, uint32_t len)> record;
     // An older receiver answers no configuration commands: the menu items
     // "&GPS...", "&Filters..." and "&Serial Ports..." go grey.
     std::function<void()> disable_config_items;
@@ -70,15 +64,14 @@ enum MON_POS_MODE { MON_POS_NONE, MON_POS_LLA, MON_POS_ECEF };
 enum MON_VEL_MODE { MON_VEL_NONE, MON_VEL_ECEF, MON_VEL_ENU };
 
 struct MON_REPORTS {
-    MON_DISPLAY* display = nullptr;
-    TRACK_MODEL* track = nullptr; // fed when set
+    MON_DISPLAY* display = nullptr; // none: the handlers only keep their state
+    TRACK_MODEL* track = nullptr;   // fed when set
     MON_HOOKS hooks;
     std::string program_path = "DORVMonitor32"; // named in the clock message
 
     // Program state the handlers share with the shell.
-    bool recording_on = false;
     bool pc_time_requested = false;
-    int probe_result = MON_PROBE_SILENT;
+    ProbeResult probe_result = PROBE_SILENT;
 
     // Display state kept between reports.
     double gps_time = 0; // week x 604800 + time of week, s
@@ -100,9 +93,10 @@ struct MON_REPORTS {
     uint64_t refused = 0; // reports whose length their decoder refused
 };
 
-// One completed report: id, and the data bytes as they arrived (stuffing
-// removed). A report longer than any decoder takes is refused by it.
-void dispatch_report(MON_REPORTS& m, uint8_t id, const uint8_t* data, uint32_t len);
+// One completed report through its handler: id, and the data bytes as they
+// arrived (stuffing removed). A report longer than any decoder takes is
+// refused by it; a refused report changes no panel and is counted.
+void show_report(MON_REPORTS& m, uint8_t id, const uint8_t* data, uint32_t len);
 
 // Once a second: rows not refreshed for MON_ROW_COUNTDOWN seconds are
 // cleared, the others show their age, and the tracking model ticks.

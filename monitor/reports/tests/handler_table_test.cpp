@@ -114,7 +114,7 @@ TEST(HandlerTable, EachReportFromTheSimulatorReachesItsPanels) {
         for (const SIM_EMIT& e : out) {
             if (!e.text.empty()) continue;
             seen |= dorv_report_number(e.pkt) == row.report;
-            dispatch_report(m, e.pkt.code, e.pkt.buf, static_cast<uint32_t>(e.pkt.len));
+            show_report(m, e.pkt.code, e.pkt.buf, static_cast<uint32_t>(e.pkt.len));
         }
         ASSERT_TRUE(seen);
         EXPECT_EQ(m.refused, 0u);
@@ -156,7 +156,7 @@ TEST(HandlerTable, EveryPositionAndVelocityFormReachesItsGroup) {
         m.display = &d;
         for (const SIM_EMIT& e : out)
             if (e.text.empty())
-                dispatch_report(m, e.pkt.code, e.pkt.buf, static_cast<uint32_t>(e.pkt.len));
+                show_report(m, e.pkt.code, e.pkt.buf, static_cast<uint32_t>(e.pkt.len));
         EXPECT_EQ(m.refused, 0u);
         EXPECT_EQ(d.caption["GroupBox_Position"], c.caption);
         EXPECT_EQ(d.hint["GroupBox_Position"], c.hint);

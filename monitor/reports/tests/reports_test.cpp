@@ -28,7 +28,6 @@ struct Monitor : ::testing::Test {
     std::vector<double> clock_sets;
     int clock_result = 0;
     int disables = 0;
-    std::vector<std::vector<uint8_t>> recorded;
 
     Monitor() {
         m.display = &d;
@@ -41,13 +40,8 @@ struct Monitor : ::testing::Test {
             return clock_result;
         };
         m.hooks.disable_config_items = [this] { ++disables; };
-        m.hooks.record = [this](uint8_t id, const uint8_t* data, uint32_t len) {
-            std::vector<uint8_t> r{id};
-            r.insert(r.end(), data, data + len);
-            recorded.push_back(r);
-        };
     }
-    void feed(const DORVPKT& p) { dispatch_report(m, p.code, p.buf, static_cast<uint32_t>(p.len)); }
+    void feed(const DORVPKT& p) { show_report(m, p.code, p.buf, static_cast<uint32_t>(p.len)); }
     void lla(double lat, double lon, float tof = 1000.0f) {
         DORVPKT p{};
         sim_rpt_0x4A(p, static_cast<float>(lat), static_cast<float>(lon), 100.0f, 0.0f, tof);
@@ -234,13 +228,13 @@ TEST_F(Monitor, MachineStatusLightsTheClockAndAlmanacRows) {
 TEST_F(Monitor, OldNavigationFirmwareDisablesTheConfigurationItemsOnce) {
     struct {
         uint8_t major;
-        int probe;
+        ProbeResult probe;
         int disables;
-        int probe_after;
+        ProbeResult probe_after;
     } cases[] = {
-        {5, MON_PROBE_TEXT, 1, MON_PROBE_BINARY},   {3, MON_PROBE_SILENT, 1, MON_PROBE_BINARY},
-        {6, MON_PROBE_TEXT, 0, MON_PROBE_TEXT},     {7, MON_PROBE_SILENT, 0, MON_PROBE_SILENT},
-        {5, MON_PROBE_BINARY, 0, MON_PROBE_BINARY}, // the probe found it already
+        {5, PROBE_TEXT, 1, PROBE_BINARY},   {3, PROBE_SILENT, 1, PROBE_BINARY},
+        {6, PROBE_TEXT, 0, PROBE_TEXT},     {7, PROBE_SILENT, 0, PROBE_SILENT},
+        {5, PROBE_BINARY, 0, PROBE_BINARY}, // the probe found it already
     };
     for (const auto& c : cases) {
         disables = 0;
@@ -324,20 +318,14 @@ TEST_F(Monitor, AReportOfTheWrongLengthChangesNoPanelAndIsCounted) {
 
     for (const CASE& c : cases) {
         d.calls.clear();
-        recorded.clear();
-        m.recording_on = true;
         const uint64_t refused = m.refused;
         std::vector<uint8_t> data(c.p.buf, c.p.buf + sizeof c.p.buf);
         data.resize(static_cast<size_t>(std::max<int>(c.p.len, 0)));
-        dispatch_report(m, c.p.code, data.data(), static_cast<uint32_t>(data.size()));
+        show_report(m, c.p.code, data.data(), static_cast<uint32_t>(data.size()));
         EXPECT_EQ(m.refused, refused + 1) << c.name << " " << c.len_change;
-        const std::vector<std::string> only = {"colour Shape_RxLED", "text Panel_Refused",
-                                               "text Panel_Received"};
+        const std::vector<std::string> only = {"text Panel_Refused", "text Panel_Received"};
         EXPECT_EQ(d.calls, only) << c.name << " " << c.len_change;
         EXPECT_EQ(d.get("Panel_Refused"), "reports refused: " + std::to_string(m.refused));
-        // It arrived, so it is recorded as it arrived.
-        ASSERT_EQ(recorded.size(), 1u) << c.name;
-        EXPECT_EQ(recorded[0].size(), data.size() + 1) << c.name;
     }
     // The short altitude form of 0x4A is a report of its own, not a refusal.
     DORVPKT p{};
@@ -347,21 +335,20 @@ TEST_F(Monitor, AReportOfTheWrongLengthChangesNoPanelAndIsCounted) {
     EXPECT_EQ(m.refused, refused);
 }
 
-TEST_F(Monitor, RecordingPassesEveryReportAsItArrived) {
+TEST_F(Monitor, EveryReportCountsAsReceivedAndOnlyItsOwnPanelsChange) {
     DORVPKT p{};
     sim_rpt_0x46(p, 0, 0);
-    feed(p); // recording off
-    EXPECT_TRUE(recorded.empty());
-    m.recording_on = true;
     feed(p);
     const uint8_t unknown[] = {0x10, 0x03, 0x99};
-    dispatch_report(m, 0x99, unknown, sizeof unknown);
-    ASSERT_EQ(recorded.size(), 2u);
-    EXPECT_EQ(recorded[0], (std::vector<uint8_t>{0x46, 0, 0}));
-    EXPECT_EQ(recorded[1], (std::vector<uint8_t>{0x99, 0x10, 0x03, 0x99}));
-    EXPECT_EQ(m.received, 3u);
-    EXPECT_EQ(d.get("Panel_Received"), "reports received: 3");
-    EXPECT_EQ(d.colour["Shape_RxLED"], MON_LIME);
+    show_report(m, 0x99, unknown, sizeof unknown); // no handler
+    const uint8_t datum_20[56] = {0x20};
+    show_report(m, 0x8F, datum_20, sizeof datum_20); // 0x8F-20: none either
+    show_report(m, 0x8F, nullptr, 0);                // no subcode at all
+    EXPECT_EQ(m.received, 4u);
+    EXPECT_EQ(m.refused, 0u);
+    EXPECT_EQ(d.get("Panel_Received"), "reports received: 4");
+    EXPECT_EQ(d.calls.back(), "text Panel_Received");
+    EXPECT_EQ(d.calls[d.calls.size() - 2], "text Panel_Received");
 }
 
 // ---- Satellite rows -----------------------------------------------------------
@@ -372,8 +359,8 @@ TEST_F(Monitor, SatelliteRowsAgeOutAndShowWhichAreUsed) {
     used({5});
     EXPECT_EQ(d.get("Panel_SV1"), "5");
     EXPECT_EQ(d.get("Panel_AMU1"), "44.5");
-    EXPECT_EQ(d.get("Panel_AZ1"), "57\u00B0"); // 1 rad
-    EXPECT_EQ(d.get("Panel_EL1"), "29\u00B0"); // 0.5 rad
+    EXPECT_EQ(d.get("Panel_AZ1"), "57"); // 1 rad
+    EXPECT_EQ(d.get("Panel_EL1"), "29"); // 0.5 rad
     EXPECT_EQ(d.get("Panel_SV2"), "12");
     EXPECT_EQ(d.colour["Panel_SV1"], MON_LIME);
     EXPECT_EQ(d.colour["Panel_SV2"], MON_WINDOW);

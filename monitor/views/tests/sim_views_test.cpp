@@ -1,5 +1,5 @@
 // Ten minutes of the simulated receiver, polled as the monitor polls it,
-// through dispatch_report into the model and the views. The pictures are
+// through the report handlers into the model and the views. The pictures are
 // left in the build tree to look at.
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TEST(SimulatedViews, TenMinutesOfTheSimulatorFillEveryView) {
         sim_command(rx, tracking, t, out);
         for (const SIM_EMIT& e : out)
             if (e.text.empty())
-                dispatch_report(m, e.pkt.code, e.pkt.buf, static_cast<uint32_t>(e.pkt.len));
+                show_report(m, e.pkt.code, e.pkt.buf, static_cast<uint32_t>(e.pkt.len));
         age_satellite_rows(m);
     }
     EXPECT_EQ(m.refused, 0u);
