@@ -213,9 +213,9 @@ void velocity_source(MON_REPORTS& m, MON_VEL_MODE mode, const char* hint) {
 }
 
 void show_velocity(MON_REPORTS& m, const float (&v)[3]) {
-    put(m, "Panel_Vel1", "%.2f", v[0]);
-    put(m, "Panel_Vel2", "%.2f", v[1]);
-    put(m, "Panel_Vel3", "%.2f", v[2]);
+    put(m, "Panel_Vel1", "%.2f", no_minus_zero(v[0]));
+    put(m, "Panel_Vel2", "%.2f", no_minus_zero(v[1]));
+    put(m, "Panel_Vel3", "%.2f", no_minus_zero(v[2]));
 }
 
 // ---- Satellite rows ----------------------------------------------------------
@@ -240,13 +240,18 @@ void show_row_colour(MON_REPORTS& m, int i) {
     m.display->set_colour(SV_PANELS[i], is_used(m, m.rows[i].prn) ? MON_LIME : MON_WINDOW);
 }
 
+// Whole seconds since the row's last report. The poll ages the rows just
+// after the tracking reports come in, so the first ageing is not a second.
+int row_age(const MON_ROW& r) {
+    return std::max(0, MON_ROW_COUNTDOWN - 1 - r.countdown);
+}
+
 void show_tracking_line(MON_REPORTS& m, int i) {
     const MON_ROW& r = m.rows[i];
     put(m, TS_PANELS[i],
         "PRN %2d   Ch %2d   AMU %5.1f   Az %3.0f" DEGREE_SIGN "   El %2.0f" DEGREE_SIGN
         "   Age %d s%s",
-        r.prn, r.chan, r.level, r.az, r.el, MON_ROW_COUNTDOWN - r.countdown,
-        is_used(m, r.prn) ? "   used in fix" : "");
+        r.prn, r.chan, r.level, r.az, r.el, row_age(r), is_used(m, r.prn) ? "   used in fix" : "");
 }
 
 void clear_row(MON_REPORTS& m, int i) {

@@ -17,6 +17,7 @@ void track_clear(TRACK_MODEL& m) {
         std::fill(std::begin(col), std::end(col), TRACK_NO_LEVEL);
     m.history_head = m.history_count = 0;
     m.ticks = 0;
+    ++m.sat_changes;
     for (auto& row : m.sky_best)
         std::fill(std::begin(row), std::end(row), TRACK_NO_LEVEL);
     ++m.sky_changes;
@@ -43,6 +44,7 @@ void track_satellite(TRACK_MODEL& m, int prn, int chan, float level, float az_de
     s.az = az_deg;
     s.el = el_deg;
     s.age = 0;
+    ++m.sat_changes;
     if (!(el_deg >= 0.0f && el_deg <= 90.0f) || !std::isfinite(level)) return;
     const int ea = std::min(static_cast<int>(el_deg) / TRACK_CELL_DEG, TRACK_EL_CELLS - 1);
     const int aa = std::min(static_cast<int>(az_deg) / TRACK_CELL_DEG, TRACK_AZ_CELLS - 1);
@@ -58,6 +60,7 @@ void track_used(TRACK_MODEL& m, const uint8_t* prn, int n) {
         s.used = false;
     for (int i = 0; i < n; ++i)
         if (prn[i] >= 1 && prn[i] <= TRACK_MAX_PRN) m.sat[prn[i]].used = true;
+    ++m.sat_changes;
 }
 
 void track_tick(TRACK_MODEL& m) {
@@ -70,6 +73,7 @@ void track_tick(TRACK_MODEL& m) {
     m.history_head = (m.history_head + 1) % TRACK_HISTORY;
     m.history_count = std::min(m.history_count + 1, TRACK_HISTORY);
     ++m.ticks;
+    ++m.sat_changes; // ages, and satellites leave
 }
 
 float track_history_level(const TRACK_MODEL& m, int prn, int ago) {

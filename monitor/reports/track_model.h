@@ -44,6 +44,7 @@ struct TRACK_SCATTER_VIEW {
 
 struct TRACK_MODEL {
     TRACK_SAT sat[TRACK_MAX_PRN + 1]; // by PRN; 0 unused
+    uint64_t sat_changes = 0;         // changes whenever a satellite does
 
     // One column per tick: the level of every live satellite, by PRN.
     float history[TRACK_HISTORY][TRACK_MAX_PRN + 1];

@@ -166,13 +166,14 @@ TEST_F(Monitor, DeltaOfA100MetreStepMatchesAStepInLocalCoordinates) {
 
 TEST_F(Monitor, VelocityGroupFollowsTheReportKind) {
     DORVPKT p{};
-    sim_rpt_0x56(p, {1.234f, -2.0f, 0.006f}, 0, 0);
+    sim_rpt_0x56(p, {1.234f, -2.0f, -0.004f}, 0, 0);
     feed(p);
     EXPECT_EQ(d.caption["GroupBox_Velocity"], "ENU Velocity");
     EXPECT_EQ(d.hint["GroupBox_Velocity"], "Velocity: Packet 56");
     EXPECT_EQ(d.get("Label_Vel1") + d.get("Label_Vel2") + d.get("Label_Vel3"), "EastNorthUp");
+    // A small negative value shows as 0.00, not -0.00.
     EXPECT_EQ(d.get("Panel_Vel1") + " " + d.get("Panel_Vel2") + " " + d.get("Panel_Vel3"),
-              "1.23 -2.00 0.01");
+              "1.23 -2.00 0.00");
     sim_rpt_0x43(p, {10.0f, 20.0f, -30.0f}, 0, 0);
     feed(p);
     EXPECT_EQ(d.caption["GroupBox_Velocity"], "ECEF Velocity");
@@ -371,9 +372,10 @@ TEST_F(Monitor, SatelliteRowsAgeOutAndShowWhichAreUsed) {
     EXPECT_EQ(d.get("Panel_PDOP") + d.get("Panel_HDOP") + d.get("Panel_VDOP") + d.get("Panel_TDOP"),
               "1.501.001.200.80");
 
+    age_satellite_rows(m); // right after the report
+    EXPECT_NE(d.get("Panel_TS1").find("Age 0 s"), std::string::npos);
     age_satellite_rows(m);
-    age_satellite_rows(m);
-    EXPECT_NE(d.get("Panel_TS1").find("Age 2 s"), std::string::npos);
+    EXPECT_NE(d.get("Panel_TS1").find("Age 1 s"), std::string::npos);
     track_sat(12); // 12 keeps its row
     EXPECT_EQ(d.get("Panel_SV2"), "12");
     for (int tick = 3; tick < MON_ROW_COUNTDOWN; ++tick)
