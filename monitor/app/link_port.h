@@ -10,6 +10,12 @@
 
 class LinkPort : public MonitorPort {
   public:
+    // What carries the line. Only on a real serial line (or the built-in
+    // simulator) does a break reach the receiver and do both ends' settings
+    // follow a change: a pseudo-terminal carries no break and no parity, a
+    // TCP serial server and a replay have their line set elsewhere.
+    enum LINE_KIND { LINE_SERIAL, LINE_PTY, LINE_TCP, LINE_REPLAY };
+
     explicit LinkPort(MONITOR_SHELL& shell);
     ~LinkPort() override { close(); }
     LinkPort(const LinkPort&) = delete;
@@ -30,6 +36,9 @@ class LinkPort : public MonitorPort {
 
     SerialLink link;
 
+    static LINE_KIND line_kind(const std::string& device); // by the device's name
+
   private:
     MONITOR_SHELL& shell_;
+    LINE_KIND kind_ = LINE_SERIAL;
 };

@@ -10,7 +10,11 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "About.h"
 #include "Comm.h"
@@ -26,6 +30,7 @@
 #include "app.h"
 #include "shapes.h"
 #include "sim_register.h"
+#include "t_parser.h"
 #include "test_dialogs.h"
 #include "test_files.h"
 
@@ -349,5 +354,92 @@ TEST_F(FormsFixture, SignalsCloseTheWindowTheRecordFileAndThePort) {
         ASSERT_TRUE(wait_for([&] { return !a.main->isVisible(); }));
         EXPECT_FALSE(record_is_open(a.main->shell.record_file));
         EXPECT_TRUE(a.quit_requested);
+    }
+}
+
+namespace {
+
+// dorvsim as its own process; the first line it prints says where it serves.
+struct DORVSIM {
+    pid_t pid = -1;
+    std::string where;
+
+    explicit DORVSIM(std::vector<std::string> args) {
+        int p[2];
+        if (pipe(p) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(p[1], 1);
+            close(p[0]);
+            close(p[1]);
+            std::vector<char*> argv{const_cast<char*>(DORVSIM_PATH)};
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(DORVSIM_PATH, argv.data());
+            _exit(127);
+        }
+        close(p[1]);
+        char c;
+        pollfd pf{p[0], POLLIN, 0};
+        while (where.find('\n') == std::string::npos && poll(&pf, 1, 5000) > 0 &&
+               read(p[0], &c, 1) == 1)
+            where += c;
+        close(p[0]);
+        const std::string lead = "dorvsim: receiver on ";
+        if (where.rfind(lead, 0) == 0) where = where.substr(lead.size());
+        while (!where.empty() && where.back() == '\n')
+            where.pop_back();
+    }
+    ~DORVSIM() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+} // namespace
+
+// A position report of the full length in the record file: reports come
+// through the line as it was left.
+bool has_position_report(const std::vector<uint8_t>& file) {
+    DORVPKT rpt{};
+    for (uint8_t b : file) {
+        dorv_input_proc(rpt, b);
+        if (rpt.status != RX_COMPLETE) continue;
+        if (rpt.code == 0x4A && rpt.len == 20) return true;
+        rpt.status = RX_IDLE;
+    }
+    return false;
+}
+
+TEST_F(FormsFixture, RunsAgainstDorvsimOnAPtyAndOnTcp) {
+    const struct {
+        std::vector<std::string> args;
+        std::string prefix; // what the device name starts with
+        const char* status;
+        bool config_enabled;
+    } cases[] = {
+        {{"--pty", "--seed", "2"}, "", "COM1 9600, 8-None-1", true},
+        {{"--tcp", "0", "--seed", "2"}, "tcp:", "COM1 TCP server", true},
+    };
+    for (const auto& c : cases) {
+        DORVSIM sim(c.args);
+        ASSERT_FALSE(sim.where.empty());
+        SCOPED_TRACE(sim.where);
+        setenv("DORV_COM1", (c.prefix + sim.where).c_str(), 1);
+        MONITOR_APP a;
+        ASSERT_EQ(monitor_start(a, dialogs, {"-c1"}, dev.dir), -1) << dialogs.shown.size();
+        auto* serial = a.main->findChild<QLabel*>("Panel_Serial");
+        auto* rx = a.main->findChild<TShape*>("Shape_RxLED");
+        ASSERT_TRUE(wait_for([&] { return a.main->shell.first_break_sequence == 0; }));
+        EXPECT_EQ(serial->text(), c.status);
+        EXPECT_EQ(a.main->findChild<QAction*>("ConfigureGPS")->isEnabled(), c.config_enabled);
+        EXPECT_TRUE(rx->brushColor() == clLime);
+        TempDir dir("rec");
+        dialogs.files.push_back(dir.file("a.dvp"));
+        a.main->findChild<QAction*>("RecordDataOn")->trigger();
+        EXPECT_TRUE(wait_for([&] { return has_position_report(slurp(dir.file("a.dvp"))); }));
+        a.main->close();
     }
 }

@@ -544,6 +544,43 @@ TEST_F(LinkFixture, SilentLineIsSetTo9600None) {
     EXPECT_EQ(commands_in(line->written), Strings{"BC(00 07 07 03 00 00 00 02 02 00)"});
 }
 
+TEST_F(LinkFixture, LinesWithoutBreakAreNotProbedAndTheReceiverKeepsItsPort) {
+    const struct {
+        const char* device;
+        const char* status;
+    } cases[] = {
+        {"tcp:gps.example:4001", "COM1 TCP server"},
+        {"replay:t.dvp", "COM1 9600, 8-None-1"},
+        {"/dev/pts/999", "COM1 9600, 8-None-1"}, // no parity on a pty either
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        auto line = std::make_shared<SCRIPT_LINE>();
+        line->queue({0x10, 0x46, 0x00, 0x00, 0x10, 0x03});
+        ASSERT_EQ(port.attach(1, std::make_unique<ScriptDevice>(line, c.device)), 0);
+        s.first_break_sequence = 1;
+        shell_port_opened(s, 1);
+        for (int i = 0; i < 7; ++i)
+            break_tick(s);
+        EXPECT_EQ(view.status, c.status);
+        EXPECT_EQ(s.probe_result, PROBE_SILENT);
+        EXPECT_TRUE(view.config_enabled);
+        EXPECT_TRUE(commands_in(line->written).empty()); // no 0xBC
+        // The report that came before is the poll tick's.
+        view.rx = false;
+        poll_tick(s);
+        EXPECT_TRUE(view.rx);
+    }
+}
+
+TEST(LineKind, ByDeviceName) {
+    EXPECT_EQ(LinkPort::line_kind("tcp:[::1]:4001"), LinkPort::LINE_TCP);
+    EXPECT_EQ(LinkPort::line_kind("replay:x.dvp,fast"), LinkPort::LINE_REPLAY);
+    EXPECT_EQ(LinkPort::line_kind("/dev/pts/7"), LinkPort::LINE_PTY);
+    EXPECT_EQ(LinkPort::line_kind("/dev/ttyUSB0"), LinkPort::LINE_SERIAL);
+    EXPECT_EQ(LinkPort::line_kind("sim"), LinkPort::LINE_SERIAL);
+}
+
 TEST_F(LinkFixture, BreakSequenceAgainstTheSimulatorInTextMode) {
     // The receiver's port runs odd parity: only its reply can tell the PC.
     auto seen = attach_sim(",parity=odd");
