@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "gpsalm.h"
+
 bool QtDialogs::confirm(const std::string& title, const std::string& text) {
     return QMessageBox::question(parent_, QString::fromStdString(title),
                                  QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
@@ -30,4 +32,14 @@ std::optional<std::string> QtDialogs::choose_record_file() {
     const QString name = dlg.selectedFiles().first();
     if (name.trimmed().isEmpty()) return std::nullopt;
     return name.toStdString();
+}
+
+std::optional<std::string> QtDialogs::choose_almanac_file(bool save) {
+    QFileDialog dlg(parent_, QString(), QString(), ALMANAC_FILE_FILTER);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix("dat");
+    dlg.selectFile(GPSALM_FILENAME);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().first().toStdString();
 }

@@ -16,6 +16,7 @@ class QtDialogs : public MonitorDialogs {
     void message(const std::string& title, const std::string& text,
                  const std::string& detail) override;
     std::optional<std::string> choose_record_file() override;
+    std::optional<std::string> choose_almanac_file(bool save) override;
 
   private:
     QWidget* parent_;

@@ -68,9 +68,13 @@ void LinkPort::configure_both_ports(const PortSettings& ps) {
     }
     // Moving the receiver's port would leave it on settings that this end
     // cannot follow: only the PC end is set.
-    reconfigure_pc_port(link, ps);
+    ::reconfigure_pc_port(link, ps);
     if (kind_ == LINE_TCP && link.events.port_status)
         link.events.port_status("COM" + std::to_string(link.port) + " TCP server");
+}
+
+void LinkPort::reconfigure_pc_port(const PortSettings& ps) {
+    ::reconfigure_pc_port(link, ps);
 }
 
 void LinkPort::close() {

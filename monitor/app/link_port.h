@@ -32,6 +32,7 @@ class LinkPort : public MonitorPort {
     void set_break(bool on) override;
     ProbeResult probe(PortSettings& ps) override;
     void configure_both_ports(const PortSettings& ps) override;
+    void reconfigure_pc_port(const PortSettings& ps) override;
     void close() override;
 
     SerialLink link;

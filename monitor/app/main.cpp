@@ -109,9 +109,28 @@ void TForm_Main::size_panels() {
 
 void TForm_Main::set_forms(const MONITOR_FORMS& forms) {
     forms_ = forms;
+    for (ConfigDialog* d : config_dialogs())
+        d->bind(shell);
+    if (forms_.initial_time) forms_.initial_time->bind(shell);
+    if (forms_.alm) forms_.alm->bind(shell);
+    shell.reports.hooks.settings_received = [this](int report) {
+        for (ConfigDialog* d : config_dialogs())
+            d->settings_received(report);
+        if (forms_.initial_time) forms_.initial_time->settings_received(report);
+    };
     for (QWidget* f : {static_cast<QWidget*>(forms_.track), static_cast<QWidget*>(forms_.product)})
         if (f) display_.add_form(f);
     if (forms_.track) forms_.track->set_model(track_model_.get());
+}
+
+std::vector<ConfigDialog*> TForm_Main::config_dialogs() const {
+    std::vector<ConfigDialog*> all;
+    for (ConfigDialog* d :
+         {static_cast<ConfigDialog*>(forms_.io_options), static_cast<ConfigDialog*>(forms_.gps),
+          static_cast<ConfigDialog*>(forms_.filters), static_cast<ConfigDialog*>(forms_.serial),
+          static_cast<ConfigDialog*>(forms_.initial_pos)})
+        if (d) all.push_back(d);
+    return all;
 }
 
 void TForm_Main::FormCreate() {
@@ -264,13 +283,14 @@ void TForm_Main::InitializeTimeClick() {
     forms_.initial_time->exec();
 }
 
+// The window's own buttons send the health request after an upload too, so
+// it is sent there.
 void TForm_Main::InitializeUploadClick() {
-    forms_.alm->exec();
-    menu_almanac_uploaded(shell);
+    forms_.alm->run_upload();
 }
 
 void TForm_Main::InitializeDownloadClick() {
-    forms_.alm->exec();
+    forms_.alm->run_download();
 }
 
 void TForm_Main::InitializeTimeToPCClick() {

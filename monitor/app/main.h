@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link_port.h"
 #include "qt_display.h"
@@ -98,6 +99,7 @@ class TForm_Main : public QMainWindow, public MonitorView {
 
   private:
     void size_panels();
+    std::vector<class ConfigDialog*> config_dialogs() const;
     QList<QWidget*> busy_widgets() const;
 
     Ui::TForm_Main ui;

@@ -214,6 +214,7 @@ void dispatch_report(MONITOR_SHELL& s, const LINK_PACKET& pkt) {
     s.rx_lime = true;
     s.view->show_rx_light(true);
     show_report(s.reports, pkt.id, pkt.data, pkt.length);
+    if (s.report_tap) s.report_tap(pkt);
     if (!s.recording_on) return;
     if (record_packet(s.record_file, pkt.id, pkt.data, pkt.length) == 0) return;
     // Off before the box: the poll tick goes on inside it and must not

@@ -6,6 +6,7 @@
 // that the tests replace.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class MonitorPort {
     virtual ProbeResult probe(PortSettings& ps) = 0;
     // Tells the receiver's port 0 to use ps, then switches the PC port.
     virtual void configure_both_ports(const PortSettings& ps) = 0;
+    // Switches the PC port alone, once what was sent has left.
+    virtual void reconfigure_pc_port(const PortSettings& ps) = 0;
     virtual void close() = 0;
 };
 
@@ -79,6 +82,9 @@ class MonitorDialogs {
                          const std::string& detail = {}) = 0;
     // The record file dialog; empty when cancelled.
     virtual std::optional<std::string> choose_record_file() = 0;
+    // The almanac data file dialog, to write (save) or to read; empty when
+    // cancelled.
+    virtual std::optional<std::string> choose_almanac_file(bool save) = 0;
 };
 
 // ---- State -------------------------------------------------------------------
@@ -110,6 +116,8 @@ struct MONITOR_SHELL {
     // What the reports show, with the state the handlers share with the
     // shell: the probe result, the delta reference, the PC clock request.
     MON_REPORTS reports;
+    // Sees every report after its handler (the almanac transfer waits on it).
+    std::function<void(const LINK_PACKET&)> report_tap;
 };
 
 // The main window exists: polling and the counters start.

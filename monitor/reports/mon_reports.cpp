@@ -169,6 +169,9 @@ void position_source(MON_REPORTS& m, MON_POS_MODE mode, const char* hint) {
 
 void show_ecef(MON_REPORTS& m, const char* hint, double x, double y, double z, float tof) {
     position_source(m, MON_POS_ECEF, hint);
+    m.shown_ecef[0] = x;
+    m.shown_ecef[1] = y;
+    m.shown_ecef[2] = z;
     put(m, "Panel_X", "%.2f", x);
     put(m, "Panel_Y", "%.2f", y);
     put(m, "Panel_Alt_Z", "%.2f", z);
@@ -178,6 +181,9 @@ void show_ecef(MON_REPORTS& m, const char* hint, double x, double y, double z, f
 
 // lat and lon in radians, in the precision the report carries them.
 template <class T> void show_lla(MON_REPORTS& m, const char* hint, T lat, T lon, T alt, float tof) {
+    m.shown_lla[0] = static_cast<double>(lat);
+    m.shown_lla[1] = static_cast<double>(lon);
+    m.shown_lla[2] = static_cast<double>(alt);
     position_source(m, MON_POS_LLA, hint);
     const DEG_MIN<T> la = deg_min(static_cast<T>(lat * R2D), 'N', 'S');
     const DEG_MIN<T> lo = deg_min(static_cast<T>(lon * R2D), 'E', 'W');

@@ -86,6 +86,9 @@ struct MON_REPORTS {
     uint8_t used_prn[8] = {};
     uint8_t nused = 0;
     MON_POS_MODE pos_mode = MON_POS_NONE;
+    // The position now shown, by pos_mode: radians and metres, or metres.
+    double shown_lla[3] = {};
+    double shown_ecef[3] = {};
     MON_VEL_MODE vel_mode = MON_VEL_NONE;
     MON_SETTINGS settings;
 

@@ -63,6 +63,10 @@ struct FakePort : MonitorPort {
         log.push_back("configure " + std::to_string(ps.baud) + std::to_string(ps.data_bits) +
                       std::to_string(ps.parity) + std::to_string(ps.stop_bits));
     }
+    void reconfigure_pc_port(const PortSettings& ps) override {
+        log.push_back("pc port " + std::to_string(ps.baud) + std::to_string(ps.data_bits) +
+                      std::to_string(ps.parity) + std::to_string(ps.stop_bits));
+    }
     void close() override { log.push_back("close"); }
 };
 
@@ -120,6 +124,7 @@ struct FakeDialogs : MonitorDialogs {
     void message(const std::string& title, const std::string& text, const std::string&) override {
         shown.push_back(title + " / " + text);
     }
+    std::optional<std::string> choose_almanac_file(bool) override { return std::nullopt; }
     std::optional<std::string> choose_record_file() override {
         ++file_dialogs;
         if (files.empty()) return std::nullopt;

@@ -40,6 +40,13 @@ class ScriptedDialogs : public MonitorDialogs {
         files.pop_front();
         return f;
     }
+    std::deque<std::optional<std::string>> almanac_files; // cancelled when empty
+    std::optional<std::string> choose_almanac_file(bool) override {
+        if (almanac_files.empty()) return std::nullopt;
+        auto f = almanac_files.front();
+        almanac_files.pop_front();
+        return f;
+    }
     int file_dialogs = 0;
 };
 
