@@ -31,7 +31,10 @@ QPainterPath cell_path(int az_cell, int el_cell) {
 } // namespace
 
 ObstructionMap::ObstructionMap(TRACK_MODEL* model, QWidget* parent)
-    : QWidget(parent), model_(model ? model : &empty_track_model()) {}
+    : QWidget(parent), model_(model ? model : &empty_track_model()) {
+    // Every pixel is painted: nothing beneath needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void ObstructionMap::set_model(TRACK_MODEL* model) {
     model_ = model ? model : &empty_track_model();

@@ -26,7 +26,10 @@ double scatter_pixels_per_metre(QSize size, const TRACK_SCATTER_VIEW& v) {
 }
 
 PositionScatter::PositionScatter(TRACK_MODEL* model, QWidget* parent)
-    : QWidget(parent), model_(model ? model : &empty_track_model()) {}
+    : QWidget(parent), model_(model ? model : &empty_track_model()) {
+    // Every pixel is painted: nothing beneath needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void PositionScatter::set_model(TRACK_MODEL* model) {
     model_ = model ? model : &empty_track_model();

@@ -26,7 +26,10 @@ QRectF signal_bar_rect(QSize size, int index, int count, float level) {
 }
 
 SignalBars::SignalBars(TRACK_MODEL* model, QWidget* parent)
-    : QWidget(parent), model_(model ? model : &empty_track_model()) {}
+    : QWidget(parent), model_(model ? model : &empty_track_model()) {
+    // Every pixel is painted: nothing beneath needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void SignalBars::set_model(TRACK_MODEL* model) {
     model_ = model ? model : &empty_track_model();

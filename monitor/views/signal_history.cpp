@@ -29,7 +29,10 @@ QPointF history_point(QSize size, int row, int rows, int ago, float level) {
 }
 
 SignalHistory::SignalHistory(TRACK_MODEL* model, QWidget* parent)
-    : QWidget(parent), model_(model ? model : &empty_track_model()) {}
+    : QWidget(parent), model_(model ? model : &empty_track_model()) {
+    // Every pixel is painted: nothing beneath needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void SignalHistory::set_model(TRACK_MODEL* model) {
     model_ = model ? model : &empty_track_model();

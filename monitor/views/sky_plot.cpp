@@ -6,7 +6,10 @@
 #include "view_style.h"
 
 SkyPlot::SkyPlot(TRACK_MODEL* model, QWidget* parent)
-    : QWidget(parent), model_(model ? model : &empty_track_model()) {}
+    : QWidget(parent), model_(model ? model : &empty_track_model()) {
+    // Every pixel is painted: nothing beneath needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void SkyPlot::set_model(TRACK_MODEL* model) {
     model_ = model ? model : &empty_track_model();
