@@ -72,8 +72,13 @@ template <class T> DEG_MIN<T> deg_min(T deg, char pos, char neg) {
 
 // ---- Time ------------------------------------------------------------------
 
+// The date in the time scale of the times of fix: a UTC date turns 18 s or
+// so after the GPS one. Written only when the day changed.
 void show_date(MON_REPORTS& m) {
     const double t = m.gps_time - (m.utc_times ? m.utc_offset : 0.0);
+    const int64_t day = static_cast<int64_t>(std::floor(t / 86400.0));
+    if (day == m.shown_day) return;
+    m.shown_day = day;
     const time_t secs = static_cast<time_t>(std::floor(GPS_UNIX_EPOCH + t));
     tm cal{};
     if (!gmtime_r(&secs, &cal)) return;
@@ -98,14 +103,13 @@ void show_time_of_fix(MON_REPORTS& m, float time_of_fix) {
     // report does.
     if (t < m.gps_time - GPS_WEEK_SECONDS / 2) t += GPS_WEEK_SECONDS;
     if (t > m.gps_time + GPS_WEEK_SECONDS / 2) t -= GPS_WEEK_SECONDS;
-    const int old_day = static_cast<int>(std::floor(m.gps_time / 86400.0));
     m.gps_time = t;
     const int w = gps_week(t);
     if (w != m.week) {
         m.week = w;
         put(m, "Panel_Week", "%d", w);
     }
-    if (static_cast<int>(std::floor(t / 86400.0)) != old_day) show_date(m);
+    show_date(m);
 }
 
 void set_pc_clock(MON_REPORTS& m, float tow, int week, float utc_offset) {
@@ -123,10 +127,11 @@ void set_pc_clock(MON_REPORTS& m, float tow, int week, float utc_offset) {
     }
     if (!m.hooks.message) return;
     if (err == EPERM)
-        m.hooks.message(title, "The PC clock was not set: this program has not the right to set "
-                               "the system clock.\n\nTo give it that right, run as root:\n    "
-                               "setcap cap_sys_time+ep " +
-                                   m.program_path + "\nor start the program as root.");
+        m.hooks.message(title,
+                        "The PC clock was not set: this program does not have the right "
+                        "to set the system clock.\n\nTo give it that right, run as root:\n    "
+                        "setcap cap_sys_time+ep " +
+                            m.program_path + "\nor start the program as root.");
     else
         m.hooks.message(title, std::string("The PC clock was not set: ") + std::strerror(err));
 }
@@ -286,6 +291,7 @@ short show_gps_time(MON_REPORTS& m, const DORVPKT& p) {
         m.gps_time = gps_time_of(week, tow);
         show_date(m);
     } else {
+        m.shown_day = MON_NO_DAY;
         text(m, "Panel_Date", "?");
     }
     if (m.pc_time_requested) {
