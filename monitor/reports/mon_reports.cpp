@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "gps_time.h"
 #include "t_parser.h"
@@ -56,6 +57,17 @@ void settings_received(MON_REPORTS& m, int report) {
 
 // ---- Degrees and minutes ---------------------------------------------------
 
+// Radians to degrees in the precision of T: the product is rounded once, to
+// T. Beyond the range of a float it is infinite (a garbled report).
+template <class T> T degrees(T rad) {
+    const double d = rad * R2D;
+    if constexpr (sizeof(T) < sizeof(double)) {
+        if (std::fabs(d) > std::numeric_limits<T>::max())
+            return std::copysign(std::numeric_limits<T>::infinity(), static_cast<T>(d));
+    }
+    return static_cast<T>(d);
+}
+
 template <class T> struct DEG_MIN {
     char hemi;
     int deg;
@@ -63,10 +75,12 @@ template <class T> struct DEG_MIN {
 };
 
 // Truncated degrees and the remainder in minutes, in the precision of T.
+// Values no angle has (NaN, 1e30 from a garbled report) show as they are,
+// without being converted to an int.
 template <class T> DEG_MIN<T> deg_min(T deg, char pos, char neg) {
     const char hemi = deg < 0 ? neg : pos;
     const T a = std::fabs(deg);
-    const int d = static_cast<int>(a);
+    const int d = a < static_cast<T>(1e6) ? static_cast<int>(a) : 0;
     return {hemi, d, (a - static_cast<T>(d)) * static_cast<T>(60)};
 }
 
@@ -184,8 +198,8 @@ void show_ecef(MON_REPORTS& m, const char* hint, double x, double y, double z, f
 // lat and lon in radians, in the precision the report carries them.
 template <class T> void show_lla(MON_REPORTS& m, const char* hint, T lat, T lon, T alt, float tof) {
     position_source(m, MON_POS_LLA, hint);
-    const DEG_MIN<T> la = deg_min(static_cast<T>(lat * R2D), 'N', 'S');
-    const DEG_MIN<T> lo = deg_min(static_cast<T>(lon * R2D), 'E', 'W');
+    const DEG_MIN<T> la = deg_min(degrees(lat), 'N', 'S');
+    const DEG_MIN<T> lo = deg_min(degrees(lon), 'E', 'W');
     put(m, "Panel_NorthSouth", "%c", la.hemi);
     put(m, "Panel_LatDeg", "%d" DEGREE_SIGN, la.deg);
     put(m, "Panel_LatMin", "%.5f'", static_cast<double>(la.min));
@@ -425,9 +439,9 @@ short show_tracking_status(MON_REPORTS& m, const DORVPKT& p) {
                  bad_data, collecting))
         return 1;
     if (prn < 1 || prn > TRACK_MAX_PRN) return 0;
-    float az = static_cast<float>(std::fmod(azim * R2D, 360.0));
+    float az = std::fmod(degrees(azim), 360.0f);
     if (az < 0) az += 360.0f;
-    const float el = static_cast<float>(elev * R2D);
+    const float el = degrees(elev);
     const int i = row_for(m, prn);
     m.rows[i] = {MON_ROW_COUNTDOWN, prn, chan, level, az, el};
     put(m, SV_PANELS[i], "%d", prn);
