@@ -18,6 +18,7 @@
 inline constexpr int MON_ROWS = 8; // satellite rows of the main and tracking windows
 // Seconds a satellite row stays after its last tracking report.
 inline constexpr int MON_ROW_COUNTDOWN = 5;
+inline constexpr int64_t MON_NO_DAY = INT64_MIN;
 
 // What the handlers need from the rest of the program. Any may be empty.
 struct MON_HOOKS {
@@ -76,6 +77,7 @@ struct MON_REPORTS {
     // Display state kept between reports.
     double gps_time = 0; // week x 604800 + time of week, s
     bool have_week = false;
+    int64_t shown_day = MON_NO_DAY; // of Panel_Date, days since the GPS epoch
     int week = 0;
     float utc_offset = 0;   // GPS - UTC, s, from the last time report
     bool utc_times = false; // times of fix are UTC (I/O options)

@@ -465,6 +465,19 @@ TEST_F(Monitor, FixesCarryTheDateAcrossTheEndOfTheWeek) {
     EXPECT_EQ(d.get("Panel_Date"), iso_date_after_gps_epoch(2401 * 604800.0 - 5));
 }
 
+TEST_F(Monitor, AUtcDateTurnsAtUtcMidnight) {
+    DORVPKT p{};
+    sim_rpt_0x55(p, 0x02, 0x02, 0x01, 0x00); // times of fix in UTC
+    feed(p);
+    gps_time(86410.0f, 2401, 18.0f); // Monday 00:00:10 GPS, Sunday 23:59:52 UTC
+    EXPECT_EQ(d.get("Panel_Date"), iso_date_after_gps_epoch(2401 * 604800.0));
+    lla(0.5, 0.5, 86392.0f);
+    EXPECT_EQ(d.get("Panel_Date"), iso_date_after_gps_epoch(2401 * 604800.0));
+    lla(0.5, 0.5, 86401.0f); // Monday 00:00:01 UTC
+    EXPECT_EQ(d.get("Panel_Date"), iso_date_after_gps_epoch(2401 * 604800.0 + 86400));
+    EXPECT_EQ(d.get("Panel_Time"), "00:00:01");
+}
+
 TEST_F(Monitor, DownloadTimeToPcSetsTheClockFromTheNextTimeReport) {
     gps_time(1000.0f, 2400);
     EXPECT_TRUE(clock_sets.empty()); // not asked for
@@ -486,7 +499,8 @@ TEST_F(Monitor, WithoutTheRightToSetTheClockAMessageSaysHowToGrantIt) {
     d.text.erase("Panel_Hint");
     gps_time(345600.0f, 2400);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].second.find("not the right to set the system clock"), std::string::npos);
+    EXPECT_NE(messages[0].second.find("does not have the right to set the system clock"),
+              std::string::npos);
     EXPECT_NE(messages[0].second.find("setcap cap_sys_time+ep /opt/dorv/DORVMonitor32"),
               std::string::npos);
     EXPECT_EQ(d.get("Panel_Hint"), "<unset>");
