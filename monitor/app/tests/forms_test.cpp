@@ -339,6 +339,26 @@ TEST_F(FormsFixture, RecordingTurnsTheReelAndOffHidesIt) {
     EXPECT_EQ(find<QWidget>("Panel_Record")->toolTip(), "Data Recording Off");
 }
 
+TEST_F(FormsFixture, DeviceThatGoesAwayIsShownOnceAndThePanelsStay) {
+    TempDir dir("replay");
+    // Two health reports, then the end of the recording.
+    spill(dir.file("t.dvp"),
+          {0x10, 0x46, 0x00, 0x00, 0x10, 0x03, 0x10, 0x46, 0x00, 0x00, 0x10, 0x03});
+    setenv("DORV_COM1", ("replay:" + dir.file("t.dvp") + ",fast").c_str(), 1);
+    ASSERT_EQ(start({"-c1"}), -1);
+    ASSERT_TRUE(wait_for([&] { return text("Panel_Serial") == "COM1 lost"; }));
+    EXPECT_TRUE(text("Panel_Hint").endsWith(": end of the recording"))
+        << text("Panel_Hint").toStdString();
+    EXPECT_EQ(text("Panel_Time"), "?");
+    // Nothing reads the device again, and the window stays usable.
+    EXPECT_FALSE(port_is_open(static_cast<LinkPort*>(main().shell.port)->link));
+    // Still shown once the break sequence has set the port.
+    ASSERT_TRUE(wait_for([&] { return main().shell.first_break_sequence == 0; }));
+    EXPECT_EQ(text("Panel_Serial"), "COM1 lost");
+    main().findChild<QAction*>("InitializeTimeToPC")->trigger();
+    EXPECT_EQ(main().shell.pc_time_requested, 1);
+}
+
 TEST_F(FormsFixture, SignalsCloseTheWindowTheRecordFileAndThePort) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
