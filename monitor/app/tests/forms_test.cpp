@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +13,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,6 +135,45 @@ TEST_F(FormsFixture, PortDialogOffersTheSimulatorAndNamesEachComDevice) {
     for (const char* com :
          {"RadioButton_COM1", "RadioButton_COM2", "RadioButton_COM3", "RadioButton_COM4"})
         EXPECT_FALSE(app.comm->findChild<QRadioButton*>(com)->isChecked()) << com;
+}
+
+TEST_F(FormsFixture, PortDialogListsTheAdaptersFound) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dev.dir / "serial" / "by-id");
+    std::ofstream(dev.dir / "ttyUSB0").put('x');
+    std::ofstream(dev.dir / "ttyACM0").put('x');
+    fs::create_symlink("../../ttyUSB0", dev.dir / "serial" / "by-id" / "usb-Cable_A1-if00-port0");
+    // The second adapter, ttyACM0, does not exist as a device: the open fails.
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<TForm_Comm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->findChild<QRadioButton*>("RadioButton_Device2")->setChecked(true);
+        dlg->findChild<QPushButton*>("Button_Continue")->click();
+    });
+    EXPECT_EQ(start({}), EXIT_PORT_FAILED);
+    EXPECT_EQ(app.comm->choice.port, OTHER_DEVICE_PORT);
+    EXPECT_EQ(app.comm->choice.device, (dev.dir / "ttyACM0").string());
+    auto* first = app.comm->findChild<QRadioButton*>("RadioButton_Device1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text().toStdString(),
+              (dev.dir / "serial" / "by-id" / "usb-Cable_A1-if00-port0").string());
+    EXPECT_EQ(app.comm->findChild<QRadioButton*>("RadioButton_Device3"), nullptr);
+}
+
+TEST_F(FormsFixture, TcpChoiceWantsAServer) {
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<TForm_Comm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->findChild<QRadioButton*>("RadioButton_Tcp")->setChecked(true);
+        dlg->findChild<QPushButton*>("Button_Continue")->click();
+        EXPECT_TRUE(dlg->isVisible()); // nothing typed yet
+        dlg->findChild<QLineEdit*>("Edit_Tcp")->setText("127.0.0.1:1");
+        dlg->findChild<QPushButton*>("Button_Continue")->click();
+    });
+    EXPECT_EQ(start({}), EXIT_PORT_FAILED); // nobody listens there
+    EXPECT_EQ(app.comm->choice.device, "tcp:127.0.0.1:1");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Serial Port Error");
 }
 
 TEST_F(FormsFixture, DialogClosedOtherwiseRunsWithNoPort) {
