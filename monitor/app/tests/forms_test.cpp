@@ -211,6 +211,8 @@ TEST_F(FormsFixture, MainWindowAtStart) {
     for (const char* r : {"Image_Record1", "Image_Record2", "Image_Record3"})
         EXPECT_FALSE(find<TReel>(r)->isVisible()) << r;
     EXPECT_EQ(text("Label_AlmanacLed"), "complete & current");
+    for (const char* unit : {"Label_Pmode1", "Label_Pmode2", "Label_Altitude"})
+        EXPECT_EQ(text(unit), "m") << unit;
     EXPECT_EQ(text("Label_Datum"), "HAE");
 }
 
