@@ -10,6 +10,14 @@
 
 // ---- GPS time --------------------------------------------------------------
 
+namespace {
+
+bool time_in_range(double t) {
+    return t >= 0 && t < (SIM_MAX_WEEK + 1.0) * GPS_WEEK_SECONDS; // false for NaN
+}
+
+} // namespace
+
 bool sim_parse_time(const std::string& text, double& gps_time) {
     int y, mo, d, h, mi, s;
     char tail = 0;
@@ -25,8 +33,10 @@ bool sim_parse_time(const std::string& text, double& gps_time) {
         tm.tm_hour = h;
         tm.tm_min = mi;
         tm.tm_sec = s;
-        gps_time = unix_to_gps(static_cast<double>(timegm(&tm)), SIM_UTC_OFFSET);
-        return gps_time >= 0;
+        const double t = unix_to_gps(static_cast<double>(timegm(&tm)), SIM_UTC_OFFSET);
+        if (!time_in_range(t)) return false;
+        gps_time = t;
+        return true;
     }
     const char* p = text.c_str();
     char* end = nullptr;
@@ -35,13 +45,13 @@ bool sim_parse_time(const std::string& text, double& gps_time) {
     if (*end == ':') {
         const char* q = end + 1;
         const double tow = std::strtod(q, &end);
-        if (end == q || *end != 0 || first < 0 || first != std::floor(first) || tow < 0 ||
-            tow >= GPS_WEEK_SECONDS)
+        if (end == q || *end != 0 || !(first >= 0 && first <= SIM_MAX_WEEK) ||
+            first != std::floor(first) || !(tow >= 0 && tow < GPS_WEEK_SECONDS))
             return false;
         gps_time = first * GPS_WEEK_SECONDS + tow;
         return true;
     }
-    if (*end != 0 || first < 0) return false;
+    if (*end != 0 || !time_in_range(first)) return false;
     gps_time = first;
     return true;
 }

@@ -23,6 +23,15 @@ TEST(SimTime, ParsesTheThreeForms) {
     EXPECT_DOUBLE_EQ(t, SIM_UTC_OFFSET);
     for (const char* bad : {"", "x", "12:", "2300:700000", "2024-13-01T00:00:00", "-5"})
         EXPECT_FALSE(sim_parse_time(bad, t)) << bad;
+    // Times beyond the 16-bit week of the reports, and no number at all.
+    for (const char* bad : {"nan", "inf", "1e300", "19818086400", "32768:0", "2300:nan", "nan:0",
+                            "9999-12-31T23:59:59"}) {
+        t = -7;
+        EXPECT_FALSE(sim_parse_time(bad, t)) << bad;
+        EXPECT_EQ(t, -7) << bad;
+    }
+    ASSERT_TRUE(sim_parse_time("2600-01-01T00:00:00", t));
+    EXPECT_LE(gps_week(t), SIM_MAX_WEEK);
 }
 
 TEST(SimOrbit, CircularOrbitAtItsReferenceTimeSitsOnTheNode) {
