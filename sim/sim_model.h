@@ -50,8 +50,10 @@ struct SIM_ALMANAC {
 // Thirty satellites in six planes at 55 degrees, referenced to the almanac
 // epoch at or before gps_time. The same time gives the same almanac.
 SIM_ALMANAC sim_synthetic_almanac(double gps_time);
-// Reads a YUMA almanac text. Satellites it does not list stay unused. False
-// with error set when no satellite could be read.
+// Reads a YUMA almanac text. Satellites it does not list stay unused; an
+// entry that lacks a field is left out. False with error set, and alm
+// unchanged, when no satellite could be read or a field is not a number in
+// its range (the error gives the line and the field).
 bool sim_parse_yuma(const std::string& text, SIM_ALMANAC& alm, std::string& error);
 
 // ---- Geometry --------------------------------------------------------------
