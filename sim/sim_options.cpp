@@ -146,14 +146,16 @@ double sim_start_time(const SIM_OPTIONS& opt) {
 const char* sim_options_help() {
     return "  seed=N          seed of the noise and the faults (default 1)\n"
            "  start=TIME      GPS time at start: YYYY-MM-DDTHH:MM:SS (UTC), WEEK:TOW or\n"
-           "                  GPS seconds (default: the host clock)\n"
+           "                  GPS seconds, weeks 0 to 32767 (default: the host clock)\n"
            "  faults=LIST     faults joined by '+': noise, text, corrupt, drop, length,\n"
            "                  long; or all, none (default none)\n"
            "  rate=P          chance per report of each fault, 0 to 1 (default 0.05)\n"
            "  firmware=old    an older receiver: binary only, version 5 (default new)\n"
            "  all=1           also send one of every other report in turn, each second\n"
            "  almanac=FILE    a YUMA almanac instead of the built-in constellation\n"
-           "  lat=D,lon=D,alt=M   the site (default 48.8566, 2.3522, 60 m)\n"
-           "  speed=V,heading=D   move along a straight track (m/s, degrees from north)\n"
+           "  lat=D,lon=D,alt=M   the site (default 48.8566, 2.3522, 60 m): latitude\n"
+           "                  -89.9 to 89.9, longitude -180 to 180, height -500 to 20000 m\n"
+           "  speed=V,heading=D   move along a straight track: 0 to 300 m/s, heading\n"
+           "                  -360 to 360 degrees from north\n"
            "  parity=P        port 0's parity, none, odd or even (default none)\n";
 }
