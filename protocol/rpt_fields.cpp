@@ -198,7 +198,8 @@ DORV_RESULT fields_0x8F20(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
         add_int(out, "sv_IODC", iodc[i], i);
     uint8_t n, extra[RPT_0x8F20_EXTRA];
     rpt_0x8F20_extra(p, n, extra); // same length check as above
-    if (n > 0) {                   // one field, as hex: the bytes' meaning is not known
+    // One field, as hex: what the bytes mean is not known.
+    if (n > 0) {
         static constexpr char hex[] = "0123456789ABCDEF";
         char text[2 * RPT_0x8F20_EXTRA];
         for (int i = 0; i < n; ++i) {

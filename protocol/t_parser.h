@@ -37,8 +37,8 @@ bool dorv_input_block_uses_sse2();
 // wrong length. The ID is not looked at: the caller has dispatched on it.
 
 // Largest per-satellite lists: 0x47 fits 51 five-byte entries in 256 bytes;
-// 0x6D announces at most 12 (byte 0 below 0xD0: receivers of a later
-// generation use up to 12 channels); 0x8F-20 always has 8.
+// 0x6D announces at most 12 (byte 0 below 0xD0; receivers of a later
+// generation list more than 8); 0x8F-20 always has 8.
 inline constexpr int RPT_0x47_MAX_SVS = 51;
 inline constexpr int RPT_0x6D_MAX_SVS = 12;
 inline constexpr int RPT_0x8F20_SVS = 8;
