@@ -238,11 +238,27 @@ TEST(Dorvsim, HelpListsEveryOptionAndErrorsAreOneLine) {
     EXPECT_EQ(slurp(mine).size(), 7u) << "the file is left alone";
     unlink(mine.c_str());
 
-    for (const char* bad :
-         {"--seed x", "--seconds 0", "--tcp 70000", "--faults fire", "extra",
-          "--seconds 1 --out /nonexistent/dir/file", "--out f.dvp", "--tcp 0 --link /tmp/x"}) {
-        EXPECT_EQ(run(bad, &out), 1) << bad;
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << bad << ": " << out;
+    // A bad option or argument is status 2; what cannot be made or read, 1.
+    const struct {
+        const char* args;
+        int status;
+    } bad[] = {
+        {"--seed x", 2},
+        {"--seconds 0", 2},
+        {"--tcp 70000", 2},
+        {"--faults fire", 2},
+        {"extra", 2},
+        {"--out f.dvp", 2},
+        {"--tcp 0 --link /tmp/x", 2},
+        {"--seconds 1 --start 1e300", 2},
+        {"--seconds 1 --start nan", 2},
+        {"--seconds 1 --heading 1e300", 2},
+        {"--seconds 1 --out /nonexistent/dir/file", 1},
+        {"--seconds 1 --almanac /nonexistent/yuma.txt", 1},
+    };
+    for (const auto& c : bad) {
+        EXPECT_EQ(run(c.args, &out), c.status) << c.args;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.args << ": " << out;
         EXPECT_EQ(out.rfind("dorvsim: ", 0), 0u) << out;
     }
 }
