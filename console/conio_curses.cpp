@@ -48,10 +48,10 @@ class CursesBackend : public ConBackend {
             char mb[MB_LEN_MAX];
             std::mbstate_t st{};
             const bool control = b < 0x20 || (b >= 0x7F && b < 0xA0);
-            const bool shown =
+            const bool drawable =
                 !control && (b < 0x80 || std::wcrtomb(mb, static_cast<wchar_t>(b), &st) !=
                                              static_cast<size_t>(-1));
-            glyph[b] = shown ? static_cast<wchar_t>(b) : L'.';
+            glyph[b] = drawable ? static_cast<wchar_t>(b) : L'.';
         }
     }
 

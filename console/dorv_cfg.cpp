@@ -10,7 +10,6 @@
 #include <string>
 
 #include "dorv_utl.h"
-#include "dorvchat.h"
 #include "t_format.h"
 
 namespace {
@@ -149,10 +148,10 @@ bool rcvr_port_to_pc(uint8_t baud, uint8_t data_bits, uint8_t parity, uint8_t st
     return true;
 }
 
-void set_IO_options(DORVPKT& cmd) {
+void set_IO_options(CMD_RESULT& r) {
     bool change;
     if (!change_wanted(change)) return;
-    if (!change) return cmd_0x35q(cmd);
+    if (!change) return cmd_0x35q(r.cmd);
     uint32_t pos, vel, tim, aux;
     if (!flags(POS_BITS, 6, pos) || !flags(VEL_BITS, 2, vel) || !flags(TIME_BITS, 1, tim) ||
         !flags(AUX_BITS, 4, aux))
@@ -160,24 +159,24 @@ void set_IO_options(DORVPKT& cmd) {
     if (!confirm("I/O options: position 0x%02X, velocity 0x%02X, timing 0x%02X, auxiliary 0x%02X",
                  pos, vel, tim, aux))
         return;
-    cmd_0x35s(cmd, static_cast<uint8_t>(pos), static_cast<uint8_t>(vel), static_cast<uint8_t>(tim),
-              static_cast<uint8_t>(aux));
+    cmd_0x35s(r.cmd, static_cast<uint8_t>(pos), static_cast<uint8_t>(vel),
+              static_cast<uint8_t>(tim), static_cast<uint8_t>(aux));
 }
 
-void set_dgps_mode(DORVPKT& cmd) {
+void set_dgps_mode(CMD_RESULT& r) {
     bool change;
     if (!change_wanted(change)) return;
-    if (!change) return cmd_0x62q(cmd);
+    if (!change) return cmd_0x62q(r.cmd);
     uint8_t mode;
     if (!choose("DGPS mode: ", DGPS_TXT, 3, mode)) return;
     if (!confirm("DGPS mode %d: %s", mode, DGPS_TXT[mode])) return;
-    cmd_0x62s(cmd, mode);
+    cmd_0x62s(r.cmd, mode);
 }
 
-void set_pos_filter_operation(DORVPKT& cmd) {
+void set_pos_filter_operation(CMD_RESULT& r) {
     bool change;
     if (!change_wanted(change)) return;
-    if (!change) return cmd_0x70q(cmd);
+    if (!change) return cmd_0x70q(r.cmd);
     uint8_t dyn, stat, alt, extra;
     if (!choose("Position/velocity filter: ", OFF_ON, 2, dyn) ||
         !choose("Static filter: ", OFF_ON, 2, stat) ||
@@ -187,13 +186,13 @@ void set_pos_filter_operation(DORVPKT& cmd) {
     if (!confirm("Filters: position/velocity %s, static %s, altitude %s, extra byte %d",
                  OFF_ON[dyn], OFF_ON[stat], OFF_ON[alt], extra))
         return;
-    cmd_0x70s(cmd, dyn, stat, alt, extra);
+    cmd_0x70s(r.cmd, dyn, stat, alt, extra);
 }
 
-void set_NMEA_parameters(DORVPKT& cmd) {
+void set_NMEA_parameters(CMD_RESULT& r) {
     bool change;
     if (!change_wanted(change)) return;
-    if (!change) return cmd_0x7Aq(cmd);
+    if (!change) return cmd_0x7Aq(r.cmd);
     uint8_t interval;
     uint32_t mask;
     if (!whole("Output interval in seconds", 1, 255, interval) || !flags(NMEA_BITS, 7, mask))
@@ -204,13 +203,13 @@ void set_NMEA_parameters(DORVPKT& cmd) {
     if (!confirm("NMEA output every %d s, mask 0x%02X:%s", interval, mask,
                  names.empty() ? " none" : names.c_str()))
         return;
-    cmd_0x7As(cmd, interval, static_cast<int32_t>(mask));
+    cmd_0x7As(r.cmd, interval, static_cast<int32_t>(mask));
 }
 
-void set_BEXA_cfg(DORVPKT& cmd) {
+void set_BEXA_cfg(CMD_RESULT& r) {
     bool change;
     if (!change_wanted(change)) return;
-    if (!change) return cmd_0x7Eq(cmd);
+    if (!change) return cmd_0x7Eq(r.cmd);
     uint32_t fl;
     uint16_t toh, period[8];
     if (!flags(BEXA_BITS, 5, fl) || !whole("Top-of-hour offset in seconds", 0, 3599, toh)) return;
@@ -232,16 +231,16 @@ void set_BEXA_cfg(DORVPKT& cmd) {
                  toh, id, period[0], period[1], period[2], period[3], period[4], period[5],
                  period[6], period[7]))
         return;
-    cmd_0x7Es(cmd, static_cast<uint8_t>(fl), toh, period[0], period[1], period[2], period[3],
+    cmd_0x7Es(r.cmd, static_cast<uint8_t>(fl), toh, period[0], period[1], period[2], period[3],
               period[4], period[5], period[6], period[7], id);
 }
 
-void set_marlo_rcvr_config(DORVPKT& cmd) {
+void set_marlo_rcvr_config(CMD_RESULT& r) {
     bool change;
     if (!change_wanted(change)) return;
     uint8_t layout;
     if (!choose("Layout: ", LAYOUT_TXT, 4, layout)) return;
-    if (!change) return cmd_0xBBq(cmd, layout);
+    if (!change) return cmd_0xBBq(r.cmd, layout);
     DORV_RCVR_CFG cfg{};
     cfg.bSubcode = layout;
     double elev_deg, cno, dop_mask, dop_switch;
@@ -262,15 +261,15 @@ void set_marlo_rcvr_config(DORVPKT& cmd) {
                  cfg.operating_mode, cfg.dgps_mode, DYN_TXT[cfg.dyn_code], cfg.trackmode, elev_deg,
                  cno, dop_mask, dop_switch, cfg.dgps_age_limit))
         return;
-    cmd_0xBBs(cmd, cfg);
+    cmd_0xBBs(r.cmd, cfg);
 }
 
-void set_rcvr_serial_port_config(DORVPKT& cmd) {
+void set_rcvr_serial_port_config(CMD_RESULT& r) {
     bool change;
     if (!change_wanted(change)) return;
     uint8_t port;
     if (!choose("Receiver port: ", PORT_TXT, 2, port)) return;
-    if (!change) return cmd_0xBCq(cmd, port);
+    if (!change) return cmd_0xBCq(r.cmd, port);
     uint8_t in, out, bits, par, stop, flow, p_in, p_out;
     if (!choose("Input baud rate: ", BAUD_TXT, 10, in) ||
         !choose("Output baud rate: ", BAUD_TXT, 10, out) ||
@@ -283,7 +282,7 @@ void set_rcvr_serial_port_config(DORVPKT& cmd) {
     con_printf("Is the PC connected to receiver port %s?", PORT_TXT[port]);
     const bool pc_here = ask_verify();
     if (cmd_esc()) return;
-    PORT_DEF pc = pdef;
+    PORT_DEF pc = r.pc_port;
     bool follow = false;
     if (pc_here) {
         // The PC port runs one rate both ways and cannot run 110 baud, so
@@ -294,8 +293,8 @@ void set_rcvr_serial_port_config(DORVPKT& cmd) {
             set_cmd_esc(1);
             return;
         }
-        follow = pc.baud_code != pdef.baud_code || pc.databits != pdef.databits ||
-                 pc.parity_code != pdef.parity_code || pc.stopbits != pdef.stopbits;
+        follow = pc.baud_code != r.pc_port.baud_code || pc.databits != r.pc_port.databits ||
+                 pc.parity_code != r.pc_port.parity_code || pc.stopbits != r.pc_port.stopbits;
         if (p_in != DORV_PORT_PROTOCOL_DORV || p_out != DORV_PORT_PROTOCOL_DORV) {
             con_puts("Warning: without DORV in and out this program loses the receiver");
             show_crlf();
@@ -306,41 +305,42 @@ void set_rcvr_serial_port_config(DORVPKT& cmd) {
                  STOP_TXT[stop], flow, text_of(PROTO_TXT, p_in), text_of(PROTO_TXT, p_out)))
         return;
     if (follow) {
-        change_PC_serial_settings(pc.baud_code, pc.databits, pc.parity_code, pc.stopbits);
+        r.pc_port = pc;
+        r.pc_change_com = 1;
         con_printf("PC port follows to %s baud, %s-%s-%s once the command is sent", BAUD_TXT[out],
                    DATA_TXT[bits], PARITY_TXT[par], STOP_TXT[stop]);
         show_crlf();
     }
-    cmd_0xBCs(cmd, port, in, out, bits, par, stop, flow, p_in, p_out, 0);
+    cmd_0xBCs(r.cmd, port, in, out, bits, par, stop, flow, p_in, p_out, 0);
 }
 
-void set_datum(DORVPKT& cmd) {
+void set_datum(CMD_RESULT& r) {
     bool change;
     if (!change_wanted(change)) return;
-    if (!change) return cmd_0x8E15q(cmd);
+    if (!change) return cmd_0x8E15q(r.cmd);
     int16_t idx;
     if (!whole("Standard datum index, 0 = WGS-84", 0, 255, idx)) return;
     if (!confirm("Datum index %d", idx)) return;
-    cmd_0x8E15s(cmd, idx);
+    cmd_0x8E15s(r.cmd, idx);
 }
 
-void set_UTM_status(DORVPKT& cmd) {
+void set_UTM_status(CMD_RESULT& r) {
     static const char* const utm_txt[] = {"disabled", "enabled"};
     bool change;
     if (!change_wanted(change)) return;
-    if (!change) return cmd_0x8E19q(cmd);
+    if (!change) return cmd_0x8E19q(r.cmd);
     uint8_t on;
     if (!choose("UTM position output: ", utm_txt, 2, on)) return;
     if (!confirm("UTM position output %s", utm_txt[on])) return;
-    cmd_0x8E19(cmd, on);
+    cmd_0x8E19(r.cmd, on);
 }
 
-void superpacket_20_control(DORVPKT& cmd) {
+void superpacket_20_control(CMD_RESULT& r) {
     bool change;
     if (!change_wanted(change)) return;
-    if (!change) return cmd_0x8E20q(cmd);
+    if (!change) return cmd_0x8E20q(r.cmd);
     uint8_t on;
     if (!choose("Superpacket 0x8F-20 output: ", OFF_ON, 2, on)) return;
     if (!confirm("Superpacket 0x8F-20 output %s", OFF_ON[on])) return;
-    cmd_0x8E20(cmd, on);
+    cmd_0x8E20(r.cmd, on);
 }

@@ -5,7 +5,6 @@
 #include "dorv_cfg.h"
 #include "dorv_rpt.h"
 #include "dorv_utl.h"
-#include "dorvchat.h"
 #include "gps_time.h"
 #include "t_format.h"
 
@@ -14,7 +13,7 @@ namespace {
 // Rows are written with their plain text; the table stores it padded with
 // blanks to 17 characters, as the help screen's columns need.
 constexpr KB_CMD row(int key, uint16_t cmdcode, uint16_t replycode, const char* text,
-                     void (*fn)(DORVPKT&)) {
+                     void (*fn)(CMD_RESULT&)) {
     KB_CMD r{static_cast<signed char>(key), cmdcode, replycode, {}, fn};
     int i = 0;
     for (; i < 17 && text[i]; ++i)
@@ -26,6 +25,10 @@ constexpr KB_CMD row(int key, uint16_t cmdcode, uint16_t replycode, const char* 
 }
 constexpr KB_CMD end_row() {
     return row(0, 0, 0, "end record", nullptr);
+}
+// A request with no dialogue: the row's handler is its encoder.
+template <void (*ENCODE)(DORVPKT&)> void at_once(CMD_RESULT& r) {
+    ENCODE(r.cmd);
 }
 constexpr int ctrl(char letter) {
     return letter - 'A' + 1;
@@ -84,21 +87,21 @@ const KB_CMD kb_all_cmd[60] = {
     row(ctrl('I'), 0x10, 0,     "set PC serial prt", nullptr),
     row('=',       0x10, 0,     "Superpkt 8Eh menu", nullptr),
     row(ctrl('K'), 0x1E, 0x45,  "clear battery RAM", cold_start),
-    row('v',       0x1F, 0x45,  "show S/W version",  cmd_0x1F),
-    row('t',       0x21, 0x41,  "show time",         cmd_0x21),
+    row('v',       0x1F, 0x45,  "show S/W version",  at_once<cmd_0x1F>),
+    row('t',       0x21, 0x41,  "show time",         at_once<cmd_0x21>),
     row('i',       0x23, 0,     "input XYZ pos",     set_initial_ECEF_position),
-    row('M',       0x24, 0x6D,  "show 2D/3D mode",   cmd_0x24),
-    row(ctrl('R'), 0x25, 0x45,  "reset receiver",    cmd_0x25),
-    row('h',       0x26, 0x46,  "receiver health",   cmd_0x26),
-    row('s',       0x27, 0x47,  "show sig levels",   cmd_0x27),
+    row('M',       0x24, 0x6D,  "show 2D/3D mode",   at_once<cmd_0x24>),
+    row(ctrl('R'), 0x25, 0x45,  "reset receiver",    at_once<cmd_0x25>),
+    row('h',       0x26, 0x46,  "receiver health",   at_once<cmd_0x26>),
+    row('s',       0x27, 0x47,  "show sig levels",   at_once<cmd_0x27>),
     row(ctrl('A'), 0x2A, 0x4A,  "altitude for 2-D",  set_altitude),
     row('I',       0x2B, 0,     "input LLA pos",     set_initial_lla_position),
-    row('o',       0x2D, 0x4D,  "show osc offset",   cmd_0x2D),
+    row('o',       0x2D, 0x4D,  "show osc offset",   at_once<cmd_0x2D>),
     row('T',       0x2E, 0x4E,  "set time from PC",  set_time),
     row('b',       0x31, 0,     "set acc ECEF pos",  set_accurate_ECEF_position),
     row('B',       0x32, 0,     "set acc LLA pos",   set_accurate_LLA_position),
     row('O',       0x35, 0x55,  "set  I/O options",  set_IO_options),
-    row('w',       0x37, 0x57,  "show last fix",     cmd_0x37),
+    row('w',       0x37, 0x57,  "show last fix",     at_once<cmd_0x37>),
     row('$',       0x38, 0x58,  "receive SV data",   request_SV_system_data),
     row('>',       0x3C, 0x5C,  "show track status", request_track_info),
     row('D',       0x62, 0x82,  "*set DGPS mode",    set_dgps_mode),
@@ -115,7 +118,7 @@ const KB_CMD kb_8e_cmd[11] = {
     row('d', 0x15, 0x115, "Datum Index",       set_datum),
     row('f', 0x19, 0x119, "UTM Control",       set_UTM_status),
     row('p', 0x20, 0x120, "Std PosVel spkt",   superpacket_20_control),
-    row('s', 0x26, 0x126, "Save to NV Memory", cmd_0x8E26s),
+    row('s', 0x26, 0x126, "Save to NV Memory", at_once<cmd_0x8E26s>),
     end_row(),
 };
 
@@ -225,31 +228,33 @@ short menu_cmd_prompt(short code, KB_CMD* kb_cmd) {
 
 // ---- Dispatch -------------------------------------------------------------------------
 
-void proc_kbd(DORVPKT& cmd, int kbch, int16_t* reply) {
-    num_replies = 1;
-    cmd.code = 0;
+CMD_RESULT proc_kbd(int kbch, const PORT_DEF& pdef, int16_t* reply) {
+    CMD_RESULT r;
+    r.pc_port = pdef;
     set_cmd_esc(0);
-    KB_CMD r{};
+    KB_CMD picked{};
     if (kbch == '=') {
-        menu_cmd_prompt(MENU_8E, &r);
+        menu_cmd_prompt(MENU_8E, &picked);
     } else {
-        r.kbch = static_cast<signed char>(kbch >= 0 && kbch <= 255 ? kbch : KB_NOTHING);
-        confirm_keystroke(MENU_ALL, &r);
+        picked.kbch = static_cast<signed char>(kbch >= 0 && kbch <= 255 ? kbch : KB_NOTHING);
+        confirm_keystroke(MENU_ALL, &picked);
     }
-    if (r.kbch == KB_NOTHING || r.cmdfn == nullptr) return;
+    if (picked.kbch == KB_NOTHING || picked.cmdfn == nullptr) return r;
 
-    r.cmdfn(cmd);
+    picked.cmdfn(r);
     if (cmd_esc()) {
         show_crlf();
         con_puts("-- aborted --");
-        cmd.code = 0;
-        return;
+        // Nothing to send, to await or to follow.
+        r.cmd = DORVPKT{};
+        r.pc_change_com = 0;
+        return r;
     }
     con_clreol();
-    if (r.replycode == 0) return;
-    reply[r.replycode] = num_replies;
-    if (num_replies == 0) return;
-    switch (r.replycode) {
+    if (picked.replycode == 0) return r;
+    reply[picked.replycode] = r.num_replies;
+    if (r.num_replies == 0) return r;
+    switch (picked.replycode) {
     case 0x46: reply[0x4B] = 1; break;
     case 0x57:
         // The receiver sends its position and velocity reports again.
@@ -259,10 +264,11 @@ void proc_kbd(DORVPKT& cmd, int kbch, int16_t* reply) {
     case 0x6D: reply[0x44] = 1; break;
     default: break;
     }
-    if (r.replycode <= 0x100)
-        con_printf("...waiting for reply (0x%X)\r", r.replycode);
+    if (picked.replycode <= 0x100)
+        con_printf("...waiting for reply (0x%X)\r", picked.replycode);
     else
-        con_printf("...waiting for reply (0x8F-%X)\r", r.replycode - 0x100);
+        con_printf("...waiting for reply (0x8F-%X)\r", picked.replycode - 0x100);
+    return r;
 }
 
 // ---- Receiver initialisation and query dialogues ---------------------------------------
@@ -283,17 +289,17 @@ uint8_t sv_number(int16_t typed) {
 
 using XYZ_ENCODER = void (*)(DORVPKT&, float, float, float);
 
-void ask_ecef(DORVPKT& cmd, XYZ_ENCODER encode) {
+void ask_ecef(DORVPKT& pkt, XYZ_ENCODER encode) {
     const double x = ask_dbl("Enter ECEF x: ");
     if (cmd_esc()) return;
     const double y = ask_dbl("Enter ECEF y: ");
     if (cmd_esc()) return;
     const double z = ask_dbl("Enter ECEF z: ");
     if (cmd_esc()) return;
-    encode(cmd, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    encode(pkt, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
 
-void ask_lla(DORVPKT& cmd, XYZ_ENCODER encode) {
+void ask_lla(DORVPKT& pkt, XYZ_ENCODER encode) {
     // The degree sign as Latin-1, which the terminal layer shows as the
     // character itself on a UTF-8 terminal.
     const double lat = ask_dbl("Enter lat (\xB0, negative for south): ");
@@ -302,7 +308,7 @@ void ask_lla(DORVPKT& cmd, XYZ_ENCODER encode) {
     if (cmd_esc()) return;
     const double alt = ask_dbl("Enter alt (m): ");
     if (cmd_esc()) return;
-    encode(cmd, dorv_deg_to_rad(lat), dorv_deg_to_rad(lon), static_cast<float>(alt));
+    encode(pkt, dorv_deg_to_rad(lat), dorv_deg_to_rad(lon), static_cast<float>(alt));
 }
 
 void caution_line() {
@@ -311,7 +317,7 @@ void caution_line() {
 }
 
 // Satellite 0 asks for all: awaits all_replies reports.
-void ask_sv_or_all(DORVPKT& cmd, const char* prompt, void (*encode)(DORVPKT&, uint8_t),
+void ask_sv_or_all(CMD_RESULT& r, const char* prompt, void (*encode)(DORVPKT&, uint8_t),
                    int16_t all_replies) {
     const int16_t typed = ask_byte(prompt);
     if (cmd_esc()) return;
@@ -320,39 +326,39 @@ void ask_sv_or_all(DORVPKT& cmd, const char* prompt, void (*encode)(DORVPKT&, ui
         set_cmd_esc(1);
         return;
     }
-    encode(cmd, sv);
-    num_replies = sv == 0 ? all_replies : 1;
+    encode(r.cmd, sv);
+    r.num_replies = sv == 0 ? all_replies : 1;
 }
 
 } // namespace
 
-void cold_start(DORVPKT& cmd) {
+void cold_start(CMD_RESULT& r) {
     static const char* const reset_txt[] = {"Erase RAM, Restart",
                                             "Erase RAM, Set Dalvo SQ to Factory Settings, Restart"};
     const short choice = pick_one("Enter Reset Type: ", reset_txt, 2);
     if (cmd_esc()) return;
-    cmd_0x1E(cmd, choice == 1 ? DORV_RESET_FACTORY : DORV_RESET_ERASE_RAM);
+    cmd_0x1E(r.cmd, choice == 1 ? DORV_RESET_FACTORY : DORV_RESET_ERASE_RAM);
 }
 
-void set_initial_ECEF_position(DORVPKT& cmd) {
-    ask_ecef(cmd, cmd_0x23);
+void set_initial_ECEF_position(CMD_RESULT& r) {
+    ask_ecef(r.cmd, cmd_0x23);
 }
 
-void set_accurate_ECEF_position(DORVPKT& cmd) {
+void set_accurate_ECEF_position(CMD_RESULT& r) {
     caution_line();
-    ask_ecef(cmd, cmd_0x31);
+    ask_ecef(r.cmd, cmd_0x31);
 }
 
-void set_initial_lla_position(DORVPKT& cmd) {
-    ask_lla(cmd, cmd_0x2B);
+void set_initial_lla_position(CMD_RESULT& r) {
+    ask_lla(r.cmd, cmd_0x2B);
 }
 
-void set_accurate_LLA_position(DORVPKT& cmd) {
+void set_accurate_LLA_position(CMD_RESULT& r) {
     caution_line();
-    ask_lla(cmd, cmd_0x32);
+    ask_lla(r.cmd, cmd_0x32);
 }
 
-void set_altitude(DORVPKT& cmd) {
+void set_altitude(CMD_RESULT& r) {
     static const char* const op_txt[] = {"query", "set alt", "disable"};
     const short op = pick_one("Enter operation: ", op_txt, 3);
     if (cmd_esc()) return;
@@ -360,15 +366,15 @@ void set_altitude(DORVPKT& cmd) {
     case DORV_ALT_SET: {
         const double alt = ask_dbl("Enter reference altitude: ");
         if (cmd_esc()) return;
-        cmd_0x2As(cmd, static_cast<float>(alt));
+        cmd_0x2As(r.cmd, static_cast<float>(alt));
         break;
     }
-    case DORV_ALT_DISABLE: cmd_0x2Ad(cmd); break;
-    default: cmd_0x2Aq(cmd); break;
+    case DORV_ALT_DISABLE: cmd_0x2Ad(r.cmd); break;
+    default: cmd_0x2Aq(r.cmd); break;
     }
 }
 
-void set_time(DORVPKT& cmd) {
+void set_time(CMD_RESULT& r) {
     double gps_time = 0.0;
     GPS_time_from_PC(&gps_time);
     if (cmd_esc()) return;
@@ -384,10 +390,10 @@ void set_time(DORVPKT& cmd) {
     const float tow = split.tow;
     con_printf("GPS week %3d%s", week, show_time(tow));
     show_crlf();
-    cmd_0x2E(cmd, tow, week);
+    cmd_0x2E(r.cmd, tow, week);
 }
 
-void request_SV_system_data(DORVPKT& cmd) {
+void request_SV_system_data(CMD_RESULT& r) {
     static const char* const type_txt[] = {
         "", "", "almanac", "health page, t_oa, wn_oa", "ionosphere", "UTC", "ephemeris"};
     const short type = pick_one("Type of data: ", type_txt, 7);
@@ -402,13 +408,13 @@ void request_SV_system_data(DORVPKT& cmd) {
             return;
         }
     }
-    cmd_0x38q(cmd, static_cast<uint8_t>(type), sv);
+    cmd_0x38q(r.cmd, static_cast<uint8_t>(type), sv);
 }
 
-void request_track_info(DORVPKT& cmd) {
-    ask_sv_or_all(cmd, "Enter SV PRN number or 0 for all: ", cmd_0x3C, 8);
+void request_track_info(CMD_RESULT& r) {
+    ask_sv_or_all(r, "Enter SV PRN number or 0 for all: ", cmd_0x3C, 8);
 }
 
-void request_DGPS_corrections(DORVPKT& cmd) {
-    ask_sv_or_all(cmd, "Enter SV PRN number (0 for all): ", cmd_0x65, 12);
+void request_DGPS_corrections(CMD_RESULT& r) {
+    ask_sv_or_all(r, "Enter SV PRN number (0 for all): ", cmd_0x65, 12);
 }

@@ -5,15 +5,26 @@
 
 #include <cstdint>
 
+#include "t_serial.h"
 #include "t_struct.h"
+
+// What a keystroke command leaves for the main program, which owns the port
+// and the reply counters: the packet to send, how many reports answer it, and
+// the PC port settings to follow once the packet is out.
+struct CMD_RESULT {
+    DORVPKT cmd{};             // cmd.code 0 = no packet
+    int16_t num_replies = 1;   // 0 = nothing awaited
+    int16_t pc_change_com = 0; // 1 = the PC port follows pc_port
+    PORT_DEF pc_port{};        // on entry the port in use
+};
 
 // One row of a keystroke table.
 struct KB_CMD {
-    signed char kbch;            // the key (1..26 = Ctrl-A..Ctrl-Z); 0 ends a table
-    uint16_t cmdcode;            // packet ID shown (0x8E menu: the subcode); 0x10 = local; 0 ends
-    uint16_t replycode;          // report number that answers it; 0 = none awaited
-    char cmdtext[18];            // 17 characters, blank-padded; a leading '*' marks an old form
-    void (*cmdfn)(DORVPKT& cmd); // builds the packet; null for local rows and the repeat menu
+    signed char kbch;             // the key (1..26 = Ctrl-A..Ctrl-Z); 0 ends a table
+    uint16_t cmdcode;             // packet ID shown (0x8E menu: the subcode); 0x10 = local; 0 ends
+    uint16_t replycode;           // report number that answers it; 0 = none awaited
+    char cmdtext[18];             // 17 characters, blank-padded; a leading '*' marks an old form
+    void (*cmdfn)(CMD_RESULT& r); // builds r.cmd; null for local rows and the repeat menu
 };
 
 // Menu codes.
@@ -48,24 +59,25 @@ void confirm_keystroke_in(const KB_CMD* list, int rows, KB_CMD* kb_cmd);
 // 27), else 0 with the chosen row in *kb_cmd.
 short menu_cmd_prompt(short code, KB_CMD* kb_cmd);
 
-// Runs the table command of key kbch into cmd (cmd.code is 0 when no packet
-// was built) and sets the reply counters it awaits.
-void proc_kbd(DORVPKT& cmd, int kbch, int16_t* reply);
+// Runs the table command of key kbch, with pdef the PC port in use, and sets
+// the reply counters it awaits. The result's cmd.code is 0 when no packet was
+// built.
+CMD_RESULT proc_kbd(int kbch, const PORT_DEF& pdef, int16_t* reply);
 
 // ---- Receiver initialisation and query dialogues ----------------------------
-// Each asks in the command window; on abort the abort flag is set and
-// nothing is encoded.
+// Each asks in the command window and encodes into r.cmd; on abort the abort
+// flag is set and nothing is encoded.
 
 // 1 for 1..32; otherwise the range message and 0.
 short prn_valid(uint8_t sv_prn);
 
-void cold_start(DORVPKT& cmd);
-void set_initial_ECEF_position(DORVPKT& cmd);
-void set_altitude(DORVPKT& cmd);
-void set_initial_lla_position(DORVPKT& cmd);
-void set_accurate_ECEF_position(DORVPKT& cmd);
-void set_accurate_LLA_position(DORVPKT& cmd);
-void set_time(DORVPKT& cmd);
-void request_SV_system_data(DORVPKT& cmd);
-void request_track_info(DORVPKT& cmd);
-void request_DGPS_corrections(DORVPKT& cmd);
+void cold_start(CMD_RESULT& r);
+void set_initial_ECEF_position(CMD_RESULT& r);
+void set_altitude(CMD_RESULT& r);
+void set_initial_lla_position(CMD_RESULT& r);
+void set_accurate_ECEF_position(CMD_RESULT& r);
+void set_accurate_LLA_position(CMD_RESULT& r);
+void set_time(CMD_RESULT& r);
+void request_SV_system_data(CMD_RESULT& r);
+void request_track_info(CMD_RESULT& r);
+void request_DGPS_corrections(CMD_RESULT& r);

@@ -24,22 +24,7 @@
 #include "t_format.h"
 #include "t_parser.h"
 
-DORVPKT rpt;
-DORVPKT cmd;
-PORT_DEF pdef;
-FILE* dorvstream = nullptr;
-char dorvfilename[81];
-int16_t dorvfiletype = 1;
-double file_start_time = -4000.0;
-int16_t reply[DORV_NUM_RPTS];
-int16_t num_replies = 1;
-int16_t repeat_report_code = 0;
-int16_t new_repeat_report = 0;
-int32_t last_repeat_clock = 0;
-int16_t nprintchar = 0;
-int16_t serial_port_hold = 0;
-int16_t pc_change_com = 0, pc_baud_rate = 0, pc_data_bits = 0, pc_parity = 0, pc_stop_bits = 0;
-char outbuf[DORV_RPT_BUFSIZE];
+CHAT_STATE chat;
 bool chat_console_ready = false;
 
 namespace {
@@ -130,9 +115,6 @@ void install_crash_handlers() {
 
 // ---- Recording ------------------------------------------------------------------
 
-bool unflushed = false;
-int32_t last_flush = 0;
-
 // Shows a line in the command window and comes back to the window in use.
 void cmd_window_line(const std::string& text) {
     const short win = which_window();
@@ -147,20 +129,20 @@ void cmd_window_line(const std::string& text) {
 // A write error (disk full, device gone) ends the recording: the file is
 // closed and the error shown once.
 void recording_failed(int err) {
-    if (!dorvstream) return;
-    std::fclose(dorvstream);
-    dorvstream = nullptr;
-    unflushed = false;
-    cmd_window_line(std::string("Recording stopped: cannot write '") + dorvfilename + "' (" +
+    if (!chat.dorvstream) return;
+    std::fclose(chat.dorvstream);
+    chat.dorvstream = nullptr;
+    chat.unflushed = false;
+    cmd_window_line(std::string("Recording stopped: cannot write '") + chat.dorvfilename + "' (" +
                     std::strerror(err) + ").");
 }
 
 void close_recording_at_exit() {
-    if (!dorvstream) return;
-    FILE* f = dorvstream;
-    dorvstream = nullptr;
+    if (!chat.dorvstream) return;
+    FILE* f = chat.dorvstream;
+    chat.dorvstream = nullptr;
     if (std::fclose(f) != 0)
-        std::fprintf(stderr, "dorvchat: could not finish writing '%s': %s\n", dorvfilename,
+        std::fprintf(stderr, "dorvchat: could not finish writing '%s': %s\n", chat.dorvfilename,
                      std::strerror(errno));
 }
 
@@ -195,7 +177,6 @@ void ensure_console() {
 // Text reaches the terminal at most this often, and never later than this
 // after it was written.
 constexpr int32_t SCREEN_MS = 8;
-int32_t last_present = 0;
 
 // Nothing more to read: report a lost device, then wait until the port, a
 // key, a signal, the next periodic request or the next flush is due.
@@ -205,23 +186,23 @@ void idle_wait() {
     const int32_t now = chat_platform.now_ms();
     int timeout = -1;
     auto at_most = [&timeout](int t) { timeout = timeout < 0 ? t : std::min(timeout, t); };
-    if (repeat_report_code != 0)
-        at_most(std::max<int32_t>(0, REPEAT_INTERVAL_MS - (now - last_repeat_clock)));
-    if (!serial_port_hold) {
+    if (chat.repeat_report_code != 0)
+        at_most(std::max<int32_t>(0, REPEAT_INTERVAL_MS - (now - chat.last_repeat_clock)));
+    if (!chat.serial_port_hold) {
         const int ev = serial_next_event_ms();
         if (ev >= 0) at_most(ev);
     }
-    if (dorvstream && unflushed)
-        at_most(std::max<int32_t>(0, RECORD_FLUSH_MS - (now - last_flush)));
+    if (chat.dorvstream && chat.unflushed)
+        at_most(std::max<int32_t>(0, RECORD_FLUSH_MS - (now - chat.last_flush)));
     if (con_output_pending()) {
-        if (now - last_present >= SCREEN_MS) {
+        if (now - chat.last_present >= SCREEN_MS) {
             con_flush();
-            last_present = now;
+            chat.last_present = now;
         } else {
-            at_most(SCREEN_MS - (now - last_present));
+            at_most(SCREEN_MS - (now - chat.last_present));
         }
     }
-    chat_platform.wait(timeout, !serial_port_hold);
+    chat_platform.wait(timeout, !chat.serial_port_hold);
 }
 
 // Keys of the -f dialogue, before the loop runs. The port is not read yet,
@@ -246,12 +227,12 @@ void chat_send_packet(const DORVPKT& p) {
 }
 
 void flush_recording(bool force) {
-    if (!dorvstream || !unflushed) return;
+    if (!chat.dorvstream || !chat.unflushed) return;
     const int32_t now = chat_platform.now_ms();
-    if (!force && now - last_flush < RECORD_FLUSH_MS) return;
-    last_flush = now;
-    unflushed = false;
-    if (std::fflush(dorvstream) != 0) recording_failed(errno);
+    if (!force && now - chat.last_flush < RECORD_FLUSH_MS) return;
+    chat.last_flush = now;
+    chat.unflushed = false;
+    if (std::fflush(chat.dorvstream) != 0) recording_failed(errno);
 }
 
 CHAT_PLATFORM chat_platform = {steady_ms, poll_wait, thread_sleep, process_exit};
@@ -259,18 +240,7 @@ CHAT_PLATFORM chat_platform = {steady_ms, poll_wait, thread_sleep, process_exit}
 // ---- Start-up -------------------------------------------------------------------------
 
 void chat_init_state() {
-    pc_change_com = new_repeat_report = repeat_report_code = nprintchar = 0;
-    dorvfiletype = 1;
-    std::fill(std::begin(reply), std::end(reply), int16_t{0});
-    serial_port_hold = 0;
-    dorvstream = nullptr;
-    dorvfilename[0] = '\0';
-    file_start_time = -4000.0;
-    last_repeat_clock = 0;
-    rpt = DORVPKT{};
-    cmd = DORVPKT{};
-    pdef = PORT_DEF{};
-    unflushed = false;
+    chat = CHAT_STATE{};
     pending_signal = 0;
 }
 
@@ -297,27 +267,27 @@ int16_t ParseCommandLine(int argc, char** argv) {
         switch (std::tolower(static_cast<unsigned char>(a[1]))) {
         case 'c':
             if (value[0] < '0' || value[0] > '2') return 1;
-            pdef = PORT_DEF{static_cast<int16_t>(value[0] - '0'), 7, 3, 0, 8};
-            initsio(pdef);
+            chat.pdef = PORT_DEF{static_cast<int16_t>(value[0] - '0'), 7, 3, 0, 8};
+            initsio(chat.pdef);
             have_port = true;
             break;
         case 'f':
             if (value[0] != '\0') {
                 ensure_console();
                 set_key_reader(startup_key);
-                if (std::strlen(value) < sizeof dorvfilename) {
-                    std::snprintf(dorvfilename, sizeof dorvfilename, "%s", value);
+                if (std::strlen(value) < sizeof chat.dorvfilename) {
+                    std::snprintf(chat.dorvfilename, sizeof chat.dorvfilename, "%s", value);
                 } else {
                     // Cut short it would name another file; the dialogue
                     // asks for one instead.
                     con_printf("File name too long (%d characters at most): '%s'",
-                               static_cast<int>(sizeof dorvfilename - 1), value);
+                               static_cast<int>(sizeof chat.dorvfilename - 1), value);
                     show_crlf();
-                    dorvfilename[0] = '\0';
+                    chat.dorvfilename[0] = '\0';
                 }
-                open_file_storage(&dorvstream, dorvfilename);
+                open_file_storage(&chat.dorvstream, chat.dorvfilename);
             } else {
-                dorvfiletype = 2;
+                chat.dorvfiletype = 2;
             }
             break;
         default: break;
@@ -334,13 +304,13 @@ int read_rpts_wait_for_kbhit() {
         chat_check_signal();
         if (con_kbhit()) break;
         int16_t b = -1;
-        if (!serial_port_hold) {
+        if (!chat.serial_port_hold) {
             b = getb();
-            dorv_input_proc(rpt, b);
-            if (rpt.status == RX_COMPLETE) {
-                display_dorv_rpt(rpt);
+            dorv_input_proc(chat.rpt, b);
+            if (chat.rpt.status == RX_COMPLETE) {
+                display_dorv_rpt(chat.rpt);
                 switch_window(win);
-            } else if (rpt.status == RX_IDLE && b >= 0) {
+            } else if (chat.rpt.status == RX_IDLE && b >= 0) {
                 rawprint(b);
             }
         }
@@ -348,56 +318,56 @@ int read_rpts_wait_for_kbhit() {
         flush_recording(false);
         if (b < 0) {
             idle_wait();
-        } else if (chat_platform.now_ms() - last_present >= SCREEN_MS) {
+        } else if (chat_platform.now_ms() - chat.last_present >= SCREEN_MS) {
             // A stream that never pauses still reaches the screen.
             con_flush();
-            last_present = chat_platform.now_ms();
+            chat.last_present = chat_platform.now_ms();
         }
     }
-    repeat_report_code = 0;
+    chat.repeat_report_code = 0;
     const int k = con_getch();
     if (k == CON_KEY_CTRL_C) ctrlchandler(SIGINT);
     return k;
 }
 
 int16_t getb() {
-    const int16_t b = get_char(pdef.port);
-    if (b >= 0 && dorvstream) {
-        if (std::fputc(b, dorvstream) == EOF)
+    const int16_t b = get_char(chat.pdef.port);
+    if (b >= 0 && chat.dorvstream) {
+        if (std::fputc(b, chat.dorvstream) == EOF)
             recording_failed(errno);
         else
-            unflushed = true;
+            chat.unflushed = true;
     }
     return b;
 }
 
 int16_t sendb(uint8_t outbyte) {
-    return put_char(pdef.port, outbyte);
+    return put_char(chat.pdef.port, outbyte);
 }
 
 void display_dorv_rpt(DORVPKT& r) {
     // rpt_packet ends the text with its zero, so the buffer needs no clearing.
-    char* pos = outbuf;
-    char* const end = outbuf + sizeof outbuf;
+    char* pos = chat.outbuf;
+    char* const end = chat.outbuf + sizeof chat.outbuf;
     const int num = dorv_report_number(r);
-    if (reply[num] != 0) {
-        if (repeat_report_code == 0x120) new_repeat_report = 1;
-        if (num == repeat_report_code && new_repeat_report) {
+    if (chat.reply[num] != 0) {
+        if (chat.repeat_report_code == 0x120) chat.new_repeat_report = 1;
+        if (num == chat.repeat_report_code && chat.new_repeat_report) {
             new_cmd_window();
             pos += print_msg_table_header(num, pos, end, 1);
-            new_repeat_report = 0;
+            chat.new_repeat_report = 0;
         } else {
             switch_window(1);
         }
-        --reply[num];
+        --chat.reply[num];
     } else {
         switch_window(0);
     }
     rpt_packet(r, pos, end);
-    display_panel(outbuf);
-    if (repeat_report_code >= 0 && repeat_report_code < DORV_NUM_RPTS)
-        reply[repeat_report_code] = 1;
-    nprintchar = 0;
+    display_panel(chat.outbuf);
+    if (chat.repeat_report_code >= 0 && chat.repeat_report_code < DORV_NUM_RPTS)
+        chat.reply[chat.repeat_report_code] = 1;
+    chat.nprintchar = 0;
     r.status = RX_IDLE;
     if (r.code == 0x41) {
         float time_of_week, utc_offset;
@@ -423,7 +393,7 @@ void display_panel(const char* obuf) {
 }
 
 void rawprint(int16_t newbyte) {
-    const RPT_ECHO e = rpt_echo_byte(nprintchar, static_cast<uint8_t>(newbyte));
+    const RPT_ECHO e = rpt_echo_byte(chat.nprintchar, static_cast<uint8_t>(newbyte));
     const short win = which_window();
     switch_window(0);
     // Coming from the command window the cursor is put at the last column;
@@ -437,99 +407,153 @@ void rawprint(int16_t newbyte) {
 
 void timekeeper() {
     const int32_t now = chat_platform.now_ms();
-    if (now - last_repeat_clock < REPEAT_INTERVAL_MS || repeat_report_code == 0) return;
-    if (repeat_report_code < DORV_NUM_RPTS) reply[repeat_report_code] = 1;
+    if (now - chat.last_repeat_clock < REPEAT_INTERVAL_MS || chat.repeat_report_code == 0) return;
+    if (chat.repeat_report_code < DORV_NUM_RPTS) chat.reply[chat.repeat_report_code] = 1;
     bool send = true;
-    switch (repeat_report_code) {
-    case 0x41: cmd_0x21(cmd); break;
-    case 0x47: cmd_0x27(cmd); break;
-    case 0x4D: cmd_0x2D(cmd); break;
-    case 0x5C: cmd_0x3C(cmd, 0); break;
-    case 0x85: cmd_0x65(cmd, 0); break;
+    switch (chat.repeat_report_code) {
+    case 0x41: cmd_0x21(chat.cmd); break;
+    case 0x47: cmd_0x27(chat.cmd); break;
+    case 0x4D: cmd_0x2D(chat.cmd); break;
+    case 0x5C: cmd_0x3C(chat.cmd, 0); break;
+    case 0x85: cmd_0x65(chat.cmd, 0); break;
     default: send = false; break; // 0x8F-20 comes by itself once enabled
     }
     if (send) {
-        chat_send_packet(cmd);
-        new_repeat_report = 1;
+        chat_send_packet(chat.cmd);
+        chat.new_repeat_report = 1;
     }
-    last_repeat_clock = now;
+    chat.last_repeat_clock = now;
 }
 
 void open_auto_file(double current_time) {
-    if (dorvfiletype != 2) return;
-    if (file_start_time + 3600.0 >= current_time) return;
+    if (chat.dorvfiletype != 2) return;
+    if (chat.file_start_time + 3600.0 >= current_time) return;
     new_cmd_window();
-    file_start_time = current_time - std::fmod(current_time, 3600.0);
-    if (dorvstream) {
-        FILE* f = dorvstream;
-        dorvstream = nullptr;
-        unflushed = false;
+    chat.file_start_time = current_time - std::fmod(current_time, 3600.0);
+    if (chat.dorvstream) {
+        FILE* f = chat.dorvstream;
+        chat.dorvstream = nullptr;
+        chat.unflushed = false;
         if (std::fclose(f) != 0) {
-            con_printf("File close error, '%s'", dorvfilename);
+            con_printf("File close error, '%s'", chat.dorvfilename);
             show_crlf();
             switch_window(0);
             return;
         }
-        con_printf("Closing '%s'.", dorvfilename);
+        con_printf("Closing '%s'.", chat.dorvfilename);
         show_crlf();
     }
     const GPS_WEEK_TOW now = gps_week_tow(current_time);
     const int week = now.week;
     const int hour = static_cast<int>(now.tow / 3600.0);
-    std::snprintf(dorvfilename, sizeof dorvfilename, "T%03d-%03d.DVP", week % 1000, hour);
-    dorvstream = std::fopen(dorvfilename, "wb");
-    if (dorvstream) {
-        con_printf("Opened '%s'", dorvfilename);
-        last_flush = chat_platform.now_ms();
+    std::snprintf(chat.dorvfilename, sizeof chat.dorvfilename, "T%03d-%03d.DVP", week % 1000, hour);
+    chat.dorvstream = std::fopen(chat.dorvfilename, "wb");
+    if (chat.dorvstream) {
+        con_printf("Opened '%s'", chat.dorvfilename);
+        chat.last_flush = chat_platform.now_ms();
     } else {
-        con_printf("Could not open '%s'.", dorvfilename);
+        con_printf("Could not open '%s'.", chat.dorvfilename);
     }
     show_crlf();
     switch_window(0);
 }
 
+// ---- The almanac keys' view of the loop -----------------------------------------------
+
+namespace {
+
+bool alm_next_report(DORVPKT& out, int32_t wait_ms) {
+    const int32_t start = chat_platform.now_ms();
+    for (;;) {
+        chat_check_signal();    // a signal ends the program now, not after the transfer
+        flush_recording(false); // a transfer takes seconds; the recording keeps its bound
+        if (con_kbhit()) return false;
+        const int16_t b = getb();
+        if (b >= 0) {
+            dorv_input_proc(chat.rpt, b);
+            if (chat.rpt.status == RX_COMPLETE) {
+                out = chat.rpt;
+                chat.rpt.status = RX_IDLE;
+                return true;
+            }
+            if (chat.rpt.status == RX_IDLE) rawprint(b);
+            continue;
+        }
+        const std::string lost = serial_take_lost();
+        if (!lost.empty()) {
+            show_crlf();
+            con_puts(lost);
+            show_crlf();
+        }
+        const int32_t left = wait_ms - (chat_platform.now_ms() - start);
+        if (left <= 0) return false;
+        const int ev = serial_next_event_ms();
+        con_flush();
+        chat_platform.wait(ev >= 0 ? std::min<int32_t>(left, ev) : left, true);
+    }
+}
+
+// Only Esc stops a transfer; other keys are dropped so they cannot hold the
+// receive wait open.
+bool alm_esc_pressed() {
+    chat_check_signal();
+    while (con_kbhit()) {
+        const int k = con_getch();
+        if (k == CON_KEY_CTRL_C) ctrlchandler(SIGINT);
+        if (k == CON_KEY_ESC) return true;
+    }
+    return false;
+}
+
+const CHAT_ALM_HOOKS alm_hooks = {
+    chat_send_packet, alm_next_report,  [] { return chat_platform.now_ms(); },
+    alm_esc_pressed,  display_dorv_rpt,
+};
+
+} // namespace
+
 // ---- Keys -----------------------------------------------------------------------------
 
 void do_command(int kbch) {
-    repeat_report_code = 0;
-    std::fill(std::begin(reply), std::end(reply), int16_t{0});
+    chat.repeat_report_code = 0;
+    std::fill(std::begin(chat.reply), std::end(chat.reply), int16_t{0});
     new_cmd_window();
     switch (kbch) {
     case 6: // Ctrl-F
-        if (!dorvstream) {
-            dorvfiletype = 1;
-            open_file_storage(&dorvstream, dorvfilename);
-            last_flush = chat_platform.now_ms();
+        if (!chat.dorvstream) {
+            chat.dorvfiletype = 1;
+            open_file_storage(&chat.dorvstream, chat.dorvfilename);
+            chat.last_flush = chat_platform.now_ms();
         } else {
-            close_file_storage(&dorvstream, dorvfilename);
+            close_file_storage(&chat.dorvstream, chat.dorvfilename);
         }
         break;
     case 7: // Ctrl-G
-        if (dorvfiletype == 1 && dorvstream) {
-            close_file_storage(&dorvstream, dorvfilename);
+        if (chat.dorvfiletype == 1 && chat.dorvstream) {
+            close_file_storage(&chat.dorvstream, chat.dorvfilename);
             // Kept open on purpose: the coming time reply must not close it.
-            if (dorvstream) break;
+            if (chat.dorvstream) break;
         }
-        dorvfiletype = 2;
+        chat.dorvfiletype = 2;
         // The coming 0x41 reply must open a file even within the hour of an
         // earlier hourly file.
-        if (!dorvstream) file_start_time = -4000.0;
-        cmd_0x21(cmd);
-        chat_send_packet(cmd);
+        if (!chat.dorvstream) chat.file_start_time = -4000.0;
+        cmd_0x21(chat.cmd);
+        chat_send_packet(chat.cmd);
         break;
     case 9: // Tab
-        serial_port_hold = 1;
-        if (set_buf_serial_port(&pdef) == 0) initsio(pdef);
-        serial_port_hold = 0;
+        chat.serial_port_hold = 1;
+        if (set_buf_serial_port(&chat.pdef) == 0) initsio(chat.pdef);
+        chat.serial_port_hold = 0;
         break;
     case 13: break;
     case 23: { // Ctrl-W
         KB_CMD row{};
         if (menu_cmd_prompt(MENU_REPEAT, &row) == 0) {
-            repeat_report_code = static_cast<int16_t>(row.replycode);
-            if (repeat_report_code == 0x120) {
-                cmd_0x35s(cmd, 0x20, 0, 0, 0);
-                chat_send_packet(cmd);
+            chat.repeat_report_code = static_cast<int16_t>(row.replycode);
+            if (chat.repeat_report_code == 0x120) {
+                cmd_0x35s(chat.cmd, 0x20, 0, 0, 0);
+                chat_send_packet(chat.cmd);
             }
         }
         break;
@@ -547,7 +571,7 @@ void do_command(int kbch) {
     case '!':
         con_puts("Transfer GPSALM.DAT from rcvr to PC?");
         con_clreol();
-        if (ask_verify() && download_almanac() != 0) {
+        if (ask_verify() && download_almanac(alm_hooks) != 0) {
             show_crlf();
             con_puts("Storage aborted");
         }
@@ -576,7 +600,7 @@ void do_command(int kbch) {
     case '@':
         con_puts("Transfer GPSALM.DAT from PC to rcvr?");
         con_clreol();
-        if (ask_verify() && upload_almanac() != 0) {
+        if (ask_verify() && upload_almanac(alm_hooks) != 0) {
             show_crlf();
             con_puts("Loading aborted");
         }
@@ -587,19 +611,21 @@ void do_command(int kbch) {
         con_printf("DORVCHAT version:     %s", "1.09  07 Jan 2003");
         break;
     default: {
-        DORVPKT c{};
-        proc_kbd(c, kbch, reply);
-        if (c.code != 0) chat_send_packet(c);
-        if (pc_change_com) {
+        const CMD_RESULT r = proc_kbd(kbch, chat.pdef, chat.reply);
+        if (r.cmd.code != 0) chat_send_packet(r.cmd);
+        if (r.pc_change_com)
+            change_PC_serial_settings(r.pc_port.baud_code, r.pc_port.databits,
+                                      r.pc_port.parity_code, r.pc_port.stopbits);
+        if (chat.pc_change_com) {
             chat_platform.sleep_ms(1000); // the receiver takes the command first
-            pc_change_com = 0;
-            serial_port_hold = 1;
-            pdef.baud_code = pc_baud_rate;
-            pdef.databits = pc_data_bits;
-            pdef.parity_code = pc_parity;
-            pdef.stopbits = pc_stop_bits;
-            initsio(pdef);
-            serial_port_hold = 0;
+            chat.pc_change_com = 0;
+            chat.serial_port_hold = 1;
+            chat.pdef.baud_code = chat.pc_baud_rate;
+            chat.pdef.databits = chat.pc_data_bits;
+            chat.pdef.parity_code = chat.pc_parity;
+            chat.pdef.stopbits = chat.pc_stop_bits;
+            initsio(chat.pdef);
+            chat.serial_port_hold = 0;
         }
         break;
     }
@@ -609,11 +635,11 @@ void do_command(int kbch) {
 
 void change_PC_serial_settings(int16_t baud_code, int16_t databits, int16_t parity_code,
                                int16_t stopbits) {
-    pc_baud_rate = baud_code;
-    pc_data_bits = databits;
-    pc_parity = parity_code;
-    pc_stop_bits = stopbits;
-    pc_change_com = 1;
+    chat.pc_baud_rate = baud_code;
+    chat.pc_data_bits = databits;
+    chat.pc_parity = parity_code;
+    chat.pc_stop_bits = stopbits;
+    chat.pc_change_com = 1;
 }
 
 // ---- Exit --------------------------------------------------------------------------------
@@ -670,9 +696,9 @@ int dorvchat_main(int argc, char** argv) {
 void chat_start_hourly_files() {
     // As Ctrl-G does: a receiver that never sends its time by itself would
     // otherwise leave the hourly recording asked for with -f off for good.
-    if (dorvfiletype != 2 || dorvstream) return;
-    cmd_0x21(cmd);
-    chat_send_packet(cmd);
+    if (chat.dorvfiletype != 2 || chat.dorvstream) return;
+    cmd_0x21(chat.cmd);
+    chat_send_packet(chat.cmd);
 }
 
 void chat_start_screen() {

@@ -10,30 +10,38 @@
 #include "t_struct.h"
 
 // ---- Program state -----------------------------------------------------------
-extern DORVPKT rpt;                  // receive record fed by the loop
-extern DORVPKT cmd;                  // record of the periodic request
-extern PORT_DEF pdef;                // the PC port in use
-extern FILE* dorvstream;             // recording file; null = not recording
-extern char dorvfilename[81];        // current or last recording file
-extern int16_t dorvfiletype;         // 1 storage file, 2 hourly files
-extern double file_start_time;       // GPS seconds of the current hourly file's hour
-extern int16_t reply[DORV_NUM_RPTS]; // replies still awaited, by report number
-extern int16_t num_replies;          // replies the command being run awaits
-extern int16_t repeat_report_code;   // report number repeated every 2 s; 0 = none
-extern int16_t new_repeat_report;    // 1 = next repeated report starts a fresh command window
-extern int32_t last_repeat_clock;    // ms of the last periodic request
-extern int16_t nprintchar;           // characters echoed on the current text line
-extern int16_t serial_port_hold;     // 1 = the loop leaves the port alone
-extern int16_t pc_change_com, pc_baud_rate, pc_data_bits, pc_parity, pc_stop_bits;
-extern char outbuf[DORV_RPT_BUFSIZE];
+// One instance, chat; the command dialogues never see it: they return what
+// the program is to do (CMD_RESULT).
+struct CHAT_STATE {
+    DORVPKT rpt{};                     // receive record fed by the loop
+    DORVPKT cmd{};                     // record of the periodic request
+    PORT_DEF pdef{};                   // the PC port in use
+    FILE* dorvstream = nullptr;        // recording file; null = not recording
+    char dorvfilename[81] = {};        // current or last recording file
+    int16_t dorvfiletype = 1;          // 1 storage file, 2 hourly files
+    double file_start_time = -4000.0;  // GPS seconds of the current hourly file's hour
+    int16_t reply[DORV_NUM_RPTS] = {}; // replies still awaited, by report number
+    int16_t repeat_report_code = 0;    // report number repeated every 2 s; 0 = none
+    int16_t new_repeat_report = 0;     // 1 = next repeated report starts a fresh command window
+    int32_t last_repeat_clock = 0;     // ms of the last periodic request
+    int16_t nprintchar = 0;            // characters echoed on the current text line
+    int16_t serial_port_hold = 0;      // 1 = the loop leaves the port alone
+    // A pending change of the PC port, in PORT_DEF codes.
+    int16_t pc_change_com = 0, pc_baud_rate = 0, pc_data_bits = 0, pc_parity = 0, pc_stop_bits = 0;
+    bool unflushed = false;   // recorded bytes not yet flushed
+    int32_t last_flush = 0;   // ms of the last flush of the recording
+    int32_t last_present = 0; // ms the screen was last brought up to date
+    char outbuf[DORV_RPT_BUFSIZE];
+};
+extern CHAT_STATE chat;
 
 inline constexpr int32_t REPEAT_INTERVAL_MS = 2000;
 inline constexpr int32_t RECORD_FLUSH_MS = 1000;
 
 // ---- Operations ---------------------------------------------------------------
 int dorvchat_main(int argc, char** argv);
-// Puts every variable of the program at its start-up value, before the
-// command line is read.
+// Puts the program's state at its start-up values, before the command line
+// is read.
 void chat_init_state();
 // 0 when a port was opened, 1 on a syntax error.
 int16_t ParseCommandLine(int argc, char** argv);

@@ -1,46 +1,42 @@
 // Temporary folders and whole-file reads and writes for the file tests.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "gpsalm.h"
 
 // A fresh folder under the test's temporary directory, removed at the end.
-struct TempDir {
+struct TEMP_DIR {
     std::filesystem::path dir;
-    explicit TempDir(const char* prefix) {
-        std::string t = (std::filesystem::path(::testing::TempDir()) / prefix).string() + ".XXXXXX";
-        dir = ::mkdtemp(t.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(dir); }
-    std::string file(const char* name) const { return (dir / name).string(); }
-    long entries() const {
-        return std::distance(std::filesystem::directory_iterator(dir),
-                             std::filesystem::directory_iterator());
-    }
+    explicit TEMP_DIR(const char* prefix);
+    ~TEMP_DIR();
+    TEMP_DIR(const TEMP_DIR&) = delete;
+    TEMP_DIR& operator=(const TEMP_DIR&) = delete;
+    std::string file(const char* name) const;
+    std::string file(const std::string& name) const { return file(name.c_str()); }
+    long entries() const;
 };
 
-inline std::vector<uint8_t> slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-inline void spill(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
+// A fresh folder that is the working directory while it lives, for code
+// that writes files by plain names.
+struct IN_TEMP_DIR : TEMP_DIR {
+    std::filesystem::path old_cwd;
+    explicit IN_TEMP_DIR(const char* prefix);
+    ~IN_TEMP_DIR();
+};
 
 // A fresh folder whose files default to GPSALM.DAT.
-struct ALM_DIR : TempDir {
-    ALM_DIR() : TempDir("gpsalm") {}
-    std::string file(const char* name = GPSALM_FILENAME) const { return TempDir::file(name); }
+struct ALM_DIR : TEMP_DIR {
+    ALM_DIR() : TEMP_DIR("gpsalm") {}
+    std::string file(const char* name = GPSALM_FILENAME) const { return TEMP_DIR::file(name); }
 };
+
+// The whole file; empty when it cannot be read.
+std::vector<uint8_t> slurp(const std::string& path);
+std::string slurp_text(const std::string& path);
+// Creates or replaces the file with bytes.
+void spill(const std::string& path, const std::vector<uint8_t>& bytes);
+void spill_text(const std::string& path, const std::string& text);

@@ -1,18 +1,11 @@
 #include "dorv_alm.h"
 
-#include <gtest/gtest.h>
-
-#include "test_files.h"
-
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
+#include <gtest/gtest.h>
 
-#include "dorv_serial.h"
-#include "dorv_utl.h"
-#include "dorvchat.h"
+#include "chat_bench.h"
 #include "sim_receiver.h"
 #include "sim_reports.h"
 #include "t_format.h"
@@ -336,98 +329,31 @@ TEST(AlmTransfer, EscStopsAnUploadAndSaysHowFarItGot) {
 
 namespace {
 
-// The port device of these tests: the simulated receiver answers each framed
-// command at once, or nobody answers when silent.
-struct SIM_PORT_STATE {
-    SIM_RECEIVER sim;
-    bool silent = false;
-    DORVPKT framing{};
-    std::deque<uint8_t> incoming;
-    int commands = 0;
-};
-SIM_PORT_STATE port_state;
+using namespace chat_bench;
 
-class SimPortDevice : public SerialDevice {
-  public:
-    SimPortDevice() { name_ = "almsim"; }
-    int configure(const SERIAL_SETTINGS&) override { return 0; }
-    ssize_t read_some(uint8_t* buf, size_t n) override {
-        size_t k = 0;
-        for (; k < n && !port_state.incoming.empty(); ++k) {
-            buf[k] = port_state.incoming.front();
-            port_state.incoming.pop_front();
-        }
-        return static_cast<ssize_t>(k);
-    }
-    ssize_t write_bytes(const uint8_t* p, size_t n, int) override {
-        for (size_t i = 0; i < n; ++i) {
-            dorv_input_proc(port_state.framing, p[i]);
-            if (port_state.framing.status != RX_COMPLETE) continue;
-            port_state.framing.status = RX_IDLE;
-            ++port_state.commands;
-            if (port_state.silent) continue;
-            std::vector<SIM_EMIT> out;
-            sim_command(port_state.sim, port_state.framing, port_state.sim.start, out);
-            for (const SIM_EMIT& e : out)
-                send_cmd(e.pkt, [](uint8_t b) {
-                    port_state.incoming.push_back(b);
-                    return int16_t{0};
-                });
-        }
-        return static_cast<ssize_t>(n);
-    }
-    int set_break(bool) override { return 0; }
-    int drain() override { return 0; }
-    int purge() override { return 0; }
-    int poll_fd() const override { return -1; }
-    int next_event_ms() const override { return port_state.incoming.empty() ? -1 : 0; }
-};
+// The far end of the port: the simulated receiver answers each command at
+// once, or nobody answers while silent.
+SIM_RECEIVER port_sim;
+bool port_silent = false;
 
-int32_t fake_now = 0;
-
-class ChatAlm : public ::testing::Test {
+class ChatAlm : public ChatBench {
   protected:
-    ALM_DIR tmp;
-    fs::path old_cwd;
-
     void SetUp() override {
-        static bool registered = false;
-        if (!registered) {
-            serial_register_backend("almsim",
-                                    [](const std::string&, const SERIAL_SETTINGS&,
-                                       std::string&) -> std::unique_ptr<SerialDevice> {
-                                        return std::make_unique<SimPortDevice>();
-                                    });
-            registered = true;
-        }
-        port_state = SIM_PORT_STATE{};
+        fresh();
         SIM_OPTIONS opt;
         std::string error;
-        ASSERT_TRUE(sim_receiver_init(port_state.sim, opt, WEEK_2300, error)) << error;
-        old_cwd = fs::current_path();
-        fs::current_path(tmp.dir);
-        setenv("DORV_COM1", "almsim", 1);
-        con_start_memory(25);
-        chat_init_state();
-        chat_console_ready = true;
-        fake_now = 0;
-        chat_platform.now_ms = [] { return fake_now; };
-        chat_platform.wait = [](int timeout, bool) { fake_now += timeout < 0 ? 50 : timeout; };
-        chat_platform.sleep_ms = [](int ms) { fake_now += ms; };
-        pdef = PORT_DEF{1, 7, 3, 0, 8};
-        initsio(pdef);
-        set_key_reader(read_rpts_wait_for_kbhit);
-        initialize_screen();
-        set_cmd_esc(0);
+        port_sim = SIM_RECEIVER{};
+        ASSERT_TRUE(sim_receiver_init(port_sim, opt, WEEK_2300, error)) << error;
+        port_silent = false;
+        line.respond = [](const DORVPKT& p) {
+            if (port_silent) return;
+            std::vector<SIM_EMIT> out;
+            sim_command(port_sim, p, port_sim.start, out);
+            for (const SIM_EMIT& e : out)
+                line.receive(e.pkt);
+        };
     }
-    void TearDown() override {
-        closeserial();
-        set_key_reader(nullptr);
-        fs::current_path(old_cwd);
-    }
-    static bool screen_has(const std::string& s) {
-        return con_screen_text().find(s) != std::string::npos;
-    }
+    static int commands() { return static_cast<int>(line.sent.size()); }
     // Presses key, answers its question with Y, and holds every further key
     // back until press_esc() holds (then Esc) or the command is over.
     static void confirm(int key, std::function<bool()> press_esc) {
@@ -448,7 +374,7 @@ TEST_F(ChatAlm, DownloadThenUploadOverThePort) {
     EXPECT_TRUE(screen_has("Stored in GPSALM.DAT: ")) << con_screen_text();
     EXPECT_TRUE(screen_has("Not in the receiver: almanac of SV")) << con_screen_text();
     EXPECT_FALSE(screen_has("Storage aborted"));
-    EXPECT_EQ(port_state.commands, 35);
+    EXPECT_EQ(commands(), 35);
 
     const size_t blocks = [] {
         GPSALM_FILE f;
@@ -458,7 +384,7 @@ TEST_F(ChatAlm, DownloadThenUploadOverThePort) {
     }();
     new_cmd_window();
     confirm('@', [] { return false; });
-    EXPECT_EQ(port_state.sim.uploads.size(), blocks);
+    EXPECT_EQ(port_sim.uploads.size(), blocks);
     EXPECT_TRUE(screen_has("Loaded from GPSALM.DAT: ")) << con_screen_text();
     EXPECT_FALSE(screen_has("Loading aborted"));
 }
@@ -466,27 +392,27 @@ TEST_F(ChatAlm, DownloadThenUploadOverThePort) {
 TEST_F(ChatAlm, FailuresEndWithTheirLineAndTheAbortWord) {
     // No file: refused before anything is sent.
     confirm('@', [] { return false; });
-    EXPECT_EQ(port_state.commands, 0);
+    EXPECT_EQ(commands(), 0);
     EXPECT_TRUE(screen_has("Cannot open GPSALM.DAT: No such file or directory"))
         << con_screen_text();
     EXPECT_TRUE(screen_has("Loading aborted"));
 
     // A receiver that never answers: the time-out, on the fake clock.
-    port_state.silent = true;
+    port_silent = true;
     new_cmd_window();
     confirm('!', [] { return false; });
-    EXPECT_EQ(port_state.commands, 3);
+    EXPECT_EQ(commands(), 3);
     EXPECT_TRUE(screen_has("No answer from the receiver for Almanac SV01 after 3 tries"))
         << con_screen_text();
     EXPECT_TRUE(screen_has("Storage aborted"));
     EXPECT_FALSE(fs::exists(GPSALM_FILENAME));
 
     // Esc part way.
-    port_state.silent = false;
-    port_state.commands = 0;
+    port_silent = false;
+    line.sent.clear();
     new_cmd_window();
-    confirm('!', [] { return port_state.commands >= 12; });
-    EXPECT_EQ(port_state.commands, 12);
+    confirm('!', [] { return commands() >= 12; });
+    EXPECT_EQ(commands(), 12);
     EXPECT_TRUE(screen_has("Download stopped at Almanac SV12; GPSALM.DAT not changed"))
         << con_screen_text();
     EXPECT_TRUE(screen_has("Storage aborted"));
@@ -496,20 +422,20 @@ TEST_F(ChatAlm, FailuresEndWithTheirLineAndTheAbortWord) {
 // A transfer waits for seconds; what was received meanwhile must still reach
 // the recording file within a second, as it does in the main loop.
 TEST_F(ChatAlm, RecordingIsFlushedDuringATransfer) {
-    const fs::path rec = tmp.dir / "during.dvp";
-    dorvstream = std::fopen(rec.c_str(), "wb");
-    ASSERT_NE(dorvstream, nullptr);
-    for (char c : std::string("$GPGGA,noise*00\r\n"))
-        port_state.incoming.push_back(c);
-    port_state.silent = true; // the download waits through all its tries
+    const fs::path rec = cwd.dir / "during.dvp";
+    chat.dorvstream = std::fopen(rec.c_str(), "wb");
+    ASSERT_NE(chat.dorvstream, nullptr);
+    line.receive(std::string("$GPGGA,noise*00\r\n"));
+    port_silent = true; // the download waits through all its tries
     static uintmax_t seen_on_disk;
     seen_on_disk = 0;
-    confirm('!', [rec] {
-        if (fake_now > 2000) seen_on_disk = std::max(seen_on_disk, fs::file_size(rec));
+    const int32_t start = fake_now;
+    confirm('!', [rec, start] {
+        if (fake_now > start + 2000) seen_on_disk = std::max(seen_on_disk, fs::file_size(rec));
         return false;
     });
     EXPECT_TRUE(screen_has("Storage aborted"));
     EXPECT_EQ(seen_on_disk, 17u);
-    std::fclose(dorvstream);
-    dorvstream = nullptr;
+    std::fclose(chat.dorvstream);
+    chat.dorvstream = nullptr;
 }

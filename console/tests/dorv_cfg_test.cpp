@@ -1,14 +1,15 @@
 #include "dorv_cfg.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "cmd_harness.h"
+#include "chat_bench.h"
 
-using namespace cmd_harness;
+using namespace chat_bench;
 
 namespace {
 
@@ -88,23 +89,26 @@ std::vector<DIALOGUE> queries() {
     };
 }
 
-class Cfg : public CmdBench {};
+class Cfg : public ChatBench {
+  protected:
+    void SetUp() override { fresh(); }
+};
 
 TEST_F(Cfg, EachChangeSendsItsPacketAfterConfirmation) {
     for (const auto& d : changes()) {
-        SetUp();
+        fresh();
         const auto sent = press(d.key, joined(d.answers, d.answers.size()));
         ASSERT_EQ(sent.size(), 1u) << d.name << "\n" << con_screen_text();
         EXPECT_TRUE(same_packet(sent[0], expected(d))) << d.name;
         EXPECT_TRUE(screen_has("Send this command? (Y/N) YES")) << d.name;
         EXPECT_FALSE(screen_has("-- aborted --")) << d.name;
-        EXPECT_EQ(pc_change_com, 0) << d.name;
+        EXPECT_EQ(chat.pc_change_com, 0) << d.name;
     }
 }
 
 TEST_F(Cfg, EachQuerySendsTheQueryForm) {
     for (const auto& d : queries()) {
-        SetUp();
+        fresh();
         const auto sent = press(d.key, joined(d.answers, d.answers.size()));
         ASSERT_EQ(sent.size(), 1u) << d.name;
         EXPECT_TRUE(same_packet(sent[0], expected(d))) << d.name;
@@ -118,14 +122,14 @@ TEST_F(Cfg, AbortAtEveryPromptSendsNothing) {
     for (const auto& d : changes()) {
         const size_t first = d.key == '=' ? 1 : 0;
         for (size_t k = first; k <= d.answers.size(); ++k) {
-            SetUp();
+            fresh();
             std::string keys = joined(d.answers, k == d.answers.size() ? k - 1 : k);
             keys += k == d.answers.size() ? "n" : "\x1b";
             EXPECT_TRUE(press(d.key, keys).empty()) << d.name << " at prompt " << k;
             EXPECT_TRUE(screen_has("-- aborted --")) << d.name << " at prompt " << k;
-            EXPECT_EQ(pc_change_com, 0) << d.name;
+            EXPECT_EQ(chat.pc_change_com, 0) << d.name;
             int awaited = 0;
-            for (int16_t r : reply)
+            for (int16_t r : chat.reply)
                 awaited += r;
             EXPECT_EQ(awaited, 0) << d.name << " at prompt " << k;
         }
@@ -151,7 +155,7 @@ TEST_F(Cfg, OutOfRangeNumbersAreAskedAgain) {
          [](DORVPKT& p) { cmd_0x7Es(p, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "ID12"); }},
     };
     for (const auto& c : cases) {
-        SetUp();
+        fresh();
         const auto sent = press(c.key, c.keys);
         ASSERT_EQ(sent.size(), 1u) << c.keys << "\n" << con_screen_text();
         DORVPKT want{};
@@ -162,14 +166,27 @@ TEST_F(Cfg, OutOfRangeNumbersAreAskedAgain) {
 }
 
 TEST_F(Cfg, PickListsShowTheMeaningOfEachCode) {
-    press('D', "1\r2\r\x1b");
-    EXPECT_TRUE(screen_has("DGPS mode: auto: corrected when corrections arrive (2)"));
-    SetUp();
-    press('U', "1\r0\r7\r\x1b");
-    EXPECT_TRUE(screen_has("Input baud rate: 9600 (7)"));
+    struct {
+        int key;
+        const char* keys;
+        const char* shown;
+    } cases[] = {
+        {'D', "1\r2\r\x1b", "DGPS mode: auto: corrected when corrections arrive (2)"},
+        {'U', "1\r0\r7\r\x1b", "Input baud rate: 9600 (7)"},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        press(c.key, c.keys);
+        EXPECT_TRUE(screen_has(c.shown)) << c.keys;
+    }
 }
 
 // ---- Receiver port and the PC port ------------------------------------------------------
+
+// Port, baud, data bits, stop bits and parity codes, for one comparison.
+std::array<int, 5> codes(const PORT_DEF& p) {
+    return {p.port, p.baud_code, p.databits, p.stopbits, p.parity_code};
+}
 
 TEST_F(Cfg, ReceiverPortCodesAsPcPortSettings) {
     struct {
@@ -190,10 +207,7 @@ TEST_F(Cfg, ReceiverPortCodesAsPcPortSettings) {
         PORT_DEF pc{1, 0, 0, 0, 0};
         EXPECT_EQ(rcvr_port_to_pc(c.baud, c.bits, c.parity, c.stop, pc), c.ok) << int(c.baud);
         if (!c.ok) continue;
-        EXPECT_EQ(pc.baud_code, c.pc.baud_code);
-        EXPECT_EQ(pc.databits, c.pc.databits);
-        EXPECT_EQ(pc.parity_code, c.pc.parity_code);
-        EXPECT_EQ(pc.stopbits, c.pc.stopbits);
+        EXPECT_EQ(codes(pc), codes(c.pc)) << int(c.baud);
     }
 }
 
@@ -206,12 +220,24 @@ TEST_F(Cfg, PcPortFollowsTheReceiverPortItUses) {
     EXPECT_TRUE(same_packet(sent[0], want));
     EXPECT_TRUE(screen_has("PC port follows to 19200 baud, 8-none-1 once the command is sent"));
     // do_command has reopened the PC port with the new settings.
-    EXPECT_EQ(pc_change_com, 0);
-    EXPECT_EQ(pdef.port, 1);
-    EXPECT_EQ(pdef.baud_code, 8);
-    EXPECT_EQ(pdef.databits, 3);
-    EXPECT_EQ(pdef.parity_code, 0);
-    EXPECT_EQ(pdef.stopbits, 0);
+    EXPECT_EQ(chat.pc_change_com, 0);
+    EXPECT_EQ(codes(chat.pdef), (std::array<int, 5>{1, 8, 3, 0, 0}));
+}
+
+// The dialogue only says where the PC port must go; the main program moves
+// it once the packet is out.
+TEST_F(Cfg, PortDialogueReturnsTheSettingsToFollow) {
+    con_script_keys("1\r0\r8\r8\r3\r0\r0\r0\r2\r2\ryy");
+    const CMD_RESULT r = proc_kbd('U', chat.pdef, chat.reply);
+    EXPECT_EQ(r.cmd.code, 0xBC);
+    EXPECT_EQ(r.num_replies, 1);
+    EXPECT_EQ(chat.reply[0xBC], 1);
+    EXPECT_EQ(r.pc_change_com, 1);
+    EXPECT_EQ(codes(r.pc_port), (std::array<int, 5>{1, 8, 3, 0, 0}));
+    EXPECT_TRUE(line.sent.empty());
+    EXPECT_EQ(line.settings.baud, 9600);
+    EXPECT_EQ(codes(chat.pdef), (std::array<int, 5>{1, 7, 3, 0, 8}));
+    EXPECT_EQ(chat.pc_change_com, 0);
 }
 
 TEST_F(Cfg, PcPortUnchangedWhenItNeedNotOrCannotFollow) {
@@ -231,13 +257,13 @@ TEST_F(Cfg, PcPortUnchangedWhenItNeedNotOrCannotFollow) {
         {"1\r0\r7\r8\r3\r0\r0\r0\r2\r2\ry", false, cannot_follow},
     };
     for (auto c : cases) {
-        SetUp();
+        fresh();
         const auto sent = press('U', c.keys);
         EXPECT_EQ(sent.size(), c.sent ? 1u : 0u) << c.keys;
         EXPECT_TRUE(screen_has(c.shown)) << c.keys;
         EXPECT_FALSE(screen_has("PC port follows")) << c.keys;
-        EXPECT_EQ(pdef.baud_code, 7);
-        EXPECT_EQ(pdef.parity_code, 8);
+        EXPECT_EQ(chat.pdef.baud_code, 7);
+        EXPECT_EQ(chat.pdef.parity_code, 8);
     }
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cmd_harness.h"
+#include "chat_bench.h"
 
-using namespace cmd_harness;
+using namespace chat_bench;
 
 namespace {
 
@@ -19,18 +19,12 @@ DORVPKT gps_time_report(float tow, int16_t week) {
     return r;
 }
 
-class Cmd : public CmdBench {
+class Cmd : public ChatBench {
   protected:
-    // Runs the receive loop until pred holds, as a prompt waiting for a key
-    // would, then returns.
-    template <typename P> static void receive_until(P pred) {
-        con_script_until(pred);
-        con_script_key(CON_KEY_ENTER);
-        read_rpts_wait_for_kbhit();
-    }
+    void SetUp() override { fresh(); }
     static int awaited_total() {
         int n = 0;
-        for (int16_t r : reply)
+        for (int16_t r : chat.reply)
             n += r;
         return n;
     }
@@ -87,7 +81,7 @@ TEST_F(Cmd, HelpScreensToTheCharacter) {
           "  o 0x2D show osc offset    > 0x3C show track status  = 0x120 Pos/Vel fixes"}},
     };
     for (const auto& c : cases) {
-        SetUp();
+        fresh();
         switch_window(1);
         con_gotoxy(1, 1);
         display_cmds(c.code);
@@ -98,7 +92,7 @@ TEST_F(Cmd, HelpScreensToTheCharacter) {
         EXPECT_EQ(con_wherey(), static_cast<int>(c.lines.size()) + 2) << c.code;
     }
     // Local commands stand out in high intensity; the others do not.
-    SetUp();
+    fresh();
     switch_window(1);
     con_gotoxy(1, 1);
     display_cmds(MENU_ALL);
@@ -114,7 +108,7 @@ TEST_F(Cmd, UnterminatedTableIsCutAtItsRoomOrTheLimit) {
         int lines;
     } cases[] = {{120, 34}, {5, 2}};
     for (auto c : cases) {
-        SetUp();
+        fresh();
         con_start_memory(60); // a 100-row list needs 34 lines
         initialize_screen();
         switch_window(1);
@@ -124,7 +118,7 @@ TEST_F(Cmd, UnterminatedTableIsCutAtItsRoomOrTheLimit) {
         EXPECT_NE(con_line(2 + c.lines), "") << c.room;
         EXPECT_EQ(con_line(3 + c.lines), "") << c.room;
 
-        SetUp();
+        fresh();
         switch_window(1);
         KB_CMD r{};
         r.kbch = 'y';
@@ -155,7 +149,7 @@ TEST_F(Cmd, KeyEchoLines) {
         {200, "", "", ""},
     };
     for (auto c : cases) {
-        SetUp();
+        fresh();
         const auto sent = press(c.key, c.keys);
         EXPECT_EQ(con_line(1), c.line1) << c.key;
         EXPECT_EQ(con_line(2), c.line2) << c.key;
@@ -179,13 +173,14 @@ TEST_F(Cmd, RepliesAwaitedWithTheirCompanions) {
         {'s', {0x47}, "(0x47)"},
     };
     for (const auto& c : cases) {
-        SetUp();
+        fresh();
         new_cmd_window();
-        DORVPKT p{};
-        proc_kbd(p, c.key, reply);
-        EXPECT_NE(p.code, 0) << c.key;
+        const CMD_RESULT r = proc_kbd(c.key, chat.pdef, chat.reply);
+        EXPECT_NE(r.cmd.code, 0) << c.key;
+        EXPECT_EQ(r.num_replies, 1) << c.key;
+        EXPECT_EQ(r.pc_change_com, 0) << c.key;
         for (int code : c.awaited)
-            EXPECT_EQ(reply[code], 1) << c.key << " " << code;
+            EXPECT_EQ(chat.reply[code], 1) << c.key << " " << code;
         EXPECT_EQ(awaited_total(), static_cast<int>(c.awaited.size())) << c.key;
         EXPECT_EQ(con_line(2), std::string("...waiting for reply ") + c.waiting) << c.key;
     }
@@ -196,12 +191,12 @@ TEST_F(Cmd, AnsweredReportGoesToCommandWindowLaterOnesToReportWindow) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].code, 0x21);
     EXPECT_EQ(sent[0].len, 0);
-    EXPECT_EQ(reply[0x41], 1);
+    EXPECT_EQ(chat.reply[0x41], 1);
 
-    queue_report(gps_time_report(3600.0f, 1100));
-    receive_until([] { return reply[0x41] == 0; });
-    queue_report(gps_time_report(3601.0f, 1100));
-    receive_until([] { return incoming.empty() && rpt.status == RX_IDLE; });
+    line.receive(gps_time_report(3600.0f, 1100));
+    receive_until([] { return chat.reply[0x41] == 0; });
+    line.receive(gps_time_report(3601.0f, 1100));
+    receive_until([] { return line.rx.empty() && chat.rpt.status == RX_IDLE; });
 
     const int first = line_of("GPS time:");
     ASSERT_GT(first, 0);
@@ -213,7 +208,7 @@ TEST_F(Cmd, AnsweredReportGoesToCommandWindowLaterOnesToReportWindow) {
     EXPECT_FALSE(screen_has("...waiting for reply"));
 }
 
-TEST_F(Cmd, HelpMenuRunsTheChosenKey) {
+TEST_F(Cmd, HelpMenuPromptEchoesTheChosenRow) {
     switch_window(1);
     KB_CMD row{};
     con_script_keys("V");
@@ -221,59 +216,72 @@ TEST_F(Cmd, HelpMenuRunsTheChosenKey) {
     EXPECT_EQ(row.kbch, 'V');
     EXPECT_EQ(row.cmdcode, 0x10);
     EXPECT_TRUE(screen_has("Enter Keystroke:  ' V' 0x10 show dorvchat ver"));
-
-    SetUp();
-    press('?', "V");
-    EXPECT_TRUE(screen_has("DORVCHAT part number: 61820"));
-    EXPECT_TRUE(screen_has("DORVCHAT version:     1.09  07 Jan 2003"));
-
-    SetUp();
-    const auto sent = press('?', "\x1b");
-    EXPECT_TRUE(sent.empty());
-    EXPECT_FALSE(screen_has("Keystroke Unknown"));
-    EXPECT_FALSE(screen_has("DORVCHAT part number"));
-    EXPECT_EQ(awaited_total(), 0);
-
-    // A request chosen from the list is sent as if its key were pressed.
-    SetUp();
-    const auto sent_t = press('?', "t");
-    ASSERT_EQ(sent_t.size(), 1u);
-    EXPECT_EQ(sent_t[0].code, 0x21);
-    EXPECT_EQ(reply[0x41], 1);
 }
 
-TEST_F(Cmd, SuperpacketMenuSavesAtOnce) {
-    const auto sent = press('=', "s");
-    ASSERT_EQ(sent.size(), 1u);
-    DORVPKT want{};
-    cmd_0x8E26s(want);
-    EXPECT_TRUE(same_packet(sent[0], want));
-    EXPECT_EQ(reply[0x126], 1);
-    EXPECT_TRUE(screen_has(" ' s' 0x26 Save to NV Memory"));
-    EXPECT_TRUE(screen_has("...waiting for reply (0x8F-26)"));
-
-    SetUp();
-    EXPECT_TRUE(press('=', "\x1b").empty());
-    EXPECT_EQ(awaited_total(), 0);
-    EXPECT_FALSE(screen_has("-- aborted --"));
-}
-
-TEST_F(Cmd, RepeatMenu) {
-    auto sent = press(CTRL_W, "=");
-    ASSERT_EQ(sent.size(), 1u);
-    DORVPKT want{};
-    cmd_0x35s(want, 0x20, 0, 0, 0);
-    EXPECT_TRUE(same_packet(sent[0], want));
-    EXPECT_EQ(repeat_report_code, 0x120);
-
-    SetUp();
-    sent = press(CTRL_W, "t");
-    EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(repeat_report_code, 0x41);
-
-    SetUp();
-    EXPECT_TRUE(press(CTRL_W, "\x1b").empty());
-    EXPECT_EQ(repeat_report_code, 0);
+// The help, 0x8E and repeat menus: what a choice (or Esc) sends, awaits,
+// repeats and shows.
+TEST_F(Cmd, MenuChoices) {
+    struct {
+        const char* name;
+        int key;
+        const char* keys;
+        void (*sends)(DORVPKT&); // null = nothing sent
+        int awaited;             // the one reply awaited; 0 = none
+        int16_t repeat;
+        std::vector<const char*> shown, not_shown;
+    } cases[] = {
+        {"help V runs the key",
+         '?',
+         "V",
+         nullptr,
+         0,
+         0,
+         {"DORVCHAT part number: 61820", "DORVCHAT version:     1.09  07 Jan 2003"},
+         {}},
+        {"help Esc", '?', "\x1b", nullptr, 0, 0, {}, {"Keystroke Unknown", "DORVCHAT part number"}},
+        // A request chosen from the list is sent as if its key were pressed.
+        {"help t", '?', "t", cmd_0x21, 0x41, 0, {"...waiting for reply (0x41)"}, {}},
+        {"0x8E s saves at once",
+         '=',
+         "s",
+         cmd_0x8E26s,
+         0x126,
+         0,
+         {" ' s' 0x26 Save to NV Memory", "...waiting for reply (0x8F-26)"},
+         {}},
+        {"0x8E Esc", '=', "\x1b", nullptr, 0, 0, {}, {"-- aborted --"}},
+        {"repeat 0x8F-20",
+         CTRL_W,
+         "=",
+         [](DORVPKT& p) { cmd_0x35s(p, 0x20, 0, 0, 0); },
+         0,
+         0x120,
+         {},
+         {}},
+        {"repeat t", CTRL_W, "t", nullptr, 0, 0x41, {}, {}},
+        {"repeat Esc", CTRL_W, "\x1b", nullptr, 0, 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        const auto sent = press(c.key, c.keys);
+        if (c.sends) {
+            ASSERT_EQ(sent.size(), 1u) << c.name;
+            DORVPKT want{};
+            c.sends(want);
+            EXPECT_TRUE(same_packet(sent[0], want)) << c.name;
+        } else {
+            EXPECT_TRUE(sent.empty()) << c.name;
+        }
+        EXPECT_EQ(awaited_total(), c.awaited ? 1 : 0) << c.name;
+        if (c.awaited) {
+            EXPECT_EQ(chat.reply[c.awaited], 1) << c.name;
+        }
+        EXPECT_EQ(chat.repeat_report_code, c.repeat) << c.name;
+        for (const char* text : c.shown)
+            EXPECT_TRUE(screen_has(text)) << c.name << ": " << text;
+        for (const char* text : c.not_shown)
+            EXPECT_FALSE(screen_has(text)) << c.name << ": " << text;
+    }
 }
 
 // ---- Initialisation and query dialogues --------------------------------------------------
@@ -284,64 +292,65 @@ TEST_F(Cmd, ColdStartResetCodes) {
         uint8_t code;
     } cases[] = {{"0\r", 'K'}, {"1\r", 'F'}, {"  \r", 'F'}, {" \r", 'K'}};
     for (auto c : cases) {
-        SetUp();
+        fresh();
         const auto sent = press(CTRL_K, c.keys);
         ASSERT_EQ(sent.size(), 1u) << c.keys;
         uint8_t code = 0;
         ASSERT_EQ(cmd_0x1E_parse(sent[0], code), 0);
         EXPECT_EQ(code, c.code) << c.keys;
-        EXPECT_EQ(reply[0x45], 1);
+        EXPECT_EQ(chat.reply[0x45], 1);
     }
 }
 
+// ECEF in metres; LLA typed in degrees and sent in radians. The accurate
+// forms warn first.
 TEST_F(Cmd, PositionDialogues) {
+    const char* const ecef = "-2700000.5\r-4300000\r3850000\r";
+    const char* const lla = "37.5\r-122.25\r10\r";
+    const std::vector<const char*> ecef_prompts = {
+        "Enter ECEF x: -2700000.5", "Enter ECEF y: -4300000", "Enter ECEF z: 3850000"};
+    // The degree sign is one Latin-1 cell, shown as itself on a UTF-8 terminal.
+    const std::vector<const char*> lla_prompts = {"Enter lat (\xB0, negative for south): 37.5",
+                                                  "Enter lon (\xB0, negative for west): -122.25",
+                                                  "Enter alt (m): 10"};
+    const float lat = dorv_deg_to_rad(37.5), lon = dorv_deg_to_rad(-122.25);
+    EXPECT_NEAR(lat, 0.65450, 5e-6);
+    EXPECT_NEAR(lon, -2.13367, 5e-6);
     struct {
         int key;
         uint8_t code;
         bool caution;
-    } cases[] = {{'i', 0x23, false}, {'b', 0x31, true}};
-    for (auto c : cases) {
-        SetUp();
-        const auto sent = press(c.key, "-2700000.5\r-4300000\r3850000\r");
-        ASSERT_EQ(sent.size(), 1u);
+        const char* keys;
         float x, y, z;
-        ASSERT_EQ(c.code == 0x23 ? cmd_0x23_parse(sent[0], x, y, z)
-                                 : cmd_0x31_parse(sent[0], x, y, z),
-                  0);
+        const std::vector<const char*>& prompts;
+    } cases[] = {
+        {'i', 0x23, false, ecef, -2700000.5f, -4300000.0f, 3850000.0f, ecef_prompts},
+        {'b', 0x31, true, ecef, -2700000.5f, -4300000.0f, 3850000.0f, ecef_prompts},
+        {'I', 0x2B, false, lla, lat, lon, 10.0f, lla_prompts},
+        {'B', 0x32, true, lla, lat, lon, 10.0f, lla_prompts},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        const auto sent = press(c.key, c.keys);
+        ASSERT_EQ(sent.size(), 1u) << c.key;
         EXPECT_EQ(sent[0].code, c.code);
-        EXPECT_FLOAT_EQ(x, -2700000.5f);
-        EXPECT_FLOAT_EQ(y, -4300000.0f);
-        EXPECT_FLOAT_EQ(z, 3850000.0f);
-        EXPECT_EQ(screen_has("CAUTION: Position should be accurate to 50 km"), c.caution);
-        EXPECT_EQ(awaited_total(), 0);
-        EXPECT_FALSE(screen_has("...waiting"));
-    }
-}
-
-TEST_F(Cmd, LlaDialoguesSendRadians) {
-    struct {
-        int key;
-        uint8_t code;
-        bool caution;
-    } cases[] = {{'I', 0x2B, false}, {'B', 0x32, true}};
-    for (auto c : cases) {
-        SetUp();
-        const auto sent = press(c.key, "37.5\r-122.25\r10\r");
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].code, c.code);
-        float lat, lon, alt;
-        ASSERT_EQ(c.code == 0x2B ? cmd_0x2B_parse(sent[0], lat, lon, alt)
-                                 : cmd_0x32_parse(sent[0], lat, lon, alt),
-                  0);
-        EXPECT_NEAR(lat, 0.65450, 5e-6);
-        EXPECT_NEAR(lon, -2.13367, 5e-6);
-        EXPECT_FLOAT_EQ(lat, dorv_deg_to_rad(37.5));
-        EXPECT_FLOAT_EQ(alt, 10.0f);
-        EXPECT_EQ(screen_has("CAUTION: Position should be accurate to 50 km"), c.caution);
-        // The degree sign is one Latin-1 cell, shown as itself on a UTF-8 terminal.
-        EXPECT_TRUE(screen_has("Enter lat (\xB0, negative for south): 37.5"));
-        EXPECT_TRUE(screen_has("Enter lon (\xB0, negative for west): -122.25"));
-        EXPECT_TRUE(screen_has("Enter alt (m): 10"));
+        float x, y, z;
+        short parsed = -1;
+        switch (c.code) {
+        case 0x23: parsed = cmd_0x23_parse(sent[0], x, y, z); break;
+        case 0x31: parsed = cmd_0x31_parse(sent[0], x, y, z); break;
+        case 0x2B: parsed = cmd_0x2B_parse(sent[0], x, y, z); break;
+        case 0x32: parsed = cmd_0x32_parse(sent[0], x, y, z); break;
+        }
+        ASSERT_EQ(parsed, 0) << c.key;
+        EXPECT_FLOAT_EQ(x, c.x) << c.key;
+        EXPECT_FLOAT_EQ(y, c.y) << c.key;
+        EXPECT_FLOAT_EQ(z, c.z) << c.key;
+        EXPECT_EQ(screen_has("CAUTION: Position should be accurate to 50 km"), c.caution) << c.key;
+        for (const char* p : c.prompts)
+            EXPECT_TRUE(screen_has(p)) << c.key << ": " << p;
+        EXPECT_EQ(awaited_total(), 0) << c.key;
+        EXPECT_FALSE(screen_has("...waiting")) << c.key;
     }
 }
 
@@ -354,7 +363,7 @@ TEST_F(Cmd, AltitudeForms) {
                  {"1\r120.5\r", DORV_ALT_SET, 120.5f},
                  {"2\r", DORV_ALT_DISABLE, 0}};
     for (auto c : cases) {
-        SetUp();
+        fresh();
         const auto sent = press(CTRL_A, c.keys);
         ASSERT_EQ(sent.size(), 1u) << c.keys;
         uint8_t op = 99;
@@ -364,7 +373,7 @@ TEST_F(Cmd, AltitudeForms) {
         if (c.op == DORV_ALT_SET) {
             EXPECT_FLOAT_EQ(alt, c.alt);
         }
-        EXPECT_EQ(reply[0x4A], 1);
+        EXPECT_EQ(chat.reply[0x4A], 1);
     }
 }
 
@@ -383,7 +392,7 @@ TEST_F(Cmd, SetTimeFromPcClock) {
     } cases[] = {{week_1000_start, "GPS week 1000 Sun 00:00:00.00", 0.0f},
                  {mid_week, "GPS week 1000 Mon 01:01:01.00", 90061.0f}};
     for (auto c : cases) {
-        SetUp();
+        fresh();
         set_pc_clock(c.clock);
         timezone_set = 1;
         timezone_hrs = 0.0;
@@ -401,10 +410,10 @@ TEST_F(Cmd, SetTimeFromPcClock) {
             ++y;
         EXPECT_EQ(con_line(y), "Local offset relative to GMT is 0.0 hours");
         EXPECT_EQ(con_line(y + 1).rfind("GPS week", 0), 0u) << con_screen_text();
-        EXPECT_EQ(reply[0x4E], 1);
+        EXPECT_EQ(chat.reply[0x4E], 1);
     }
     // Giving up the time zone sends nothing.
-    SetUp();
+    fresh();
     set_pc_clock(week_1000_start);
     timezone_set = 0;
     EXPECT_TRUE(press('T', "\x1b").empty());
@@ -443,7 +452,7 @@ TEST_F(Cmd, SystemDataRequests) {
         {"0\r7\r", true, 2, 7},
     };
     for (auto c : cases) {
-        SetUp();
+        fresh();
         const auto sent = press('$', c.keys);
         if (!c.sent) {
             EXPECT_TRUE(sent.empty()) << c.keys;
@@ -457,9 +466,9 @@ TEST_F(Cmd, SystemDataRequests) {
         EXPECT_EQ(type, c.type) << c.keys;
         EXPECT_EQ(sv, c.sv) << c.keys;
         EXPECT_FALSE(screen_has("Enter SV number") && c.sv == 0) << c.keys;
-        EXPECT_EQ(reply[0x58], 1);
+        EXPECT_EQ(chat.reply[0x58], 1);
     }
-    SetUp();
+    fresh();
     press('$', "2\r33\r");
     EXPECT_TRUE(screen_has("SV number must be between 1 and 32 inclusive"));
 }
@@ -478,9 +487,9 @@ TEST_F(Cmd, TrackAndDgpsRequestsAwaitOneOrAll) {
         {'>', "33\r", 0, 0x5C, 0, 0},    {'/', "-1\r", 0, 0x85, 0, 0},
     };
     for (auto c : cases) {
-        SetUp();
+        fresh();
         const auto sent = press(c.key, c.keys);
-        EXPECT_EQ(reply[c.reply_code], c.awaited) << c.keys;
+        EXPECT_EQ(chat.reply[c.reply_code], c.awaited) << c.keys;
         if (c.awaited == 0) {
             EXPECT_TRUE(sent.empty());
             EXPECT_TRUE(screen_has("SV number must be between 1 and 32 inclusive"));
@@ -505,7 +514,7 @@ TEST_F(Cmd, AbortedDialoguesSendAndAwaitNothing) {
         {'>', "\r"},        {'/', "\x1b"},       {CTRL_A, "\x1b"},
     };
     for (auto c : cases) {
-        SetUp();
+        fresh();
         EXPECT_TRUE(press(c.key, c.keys).empty()) << c.key << " " << c.keys;
         EXPECT_TRUE(screen_has("-- aborted --")) << c.key << " " << c.keys;
         EXPECT_EQ(awaited_total(), 0) << c.key;
@@ -539,10 +548,10 @@ namespace {
 const CHAT_PLATFORM real_platform = chat_platform;
 
 // Against the simulated receiver, at the line's own pace.
-class EndToEnd : public CmdBench {
+class EndToEnd : public Cmd {
   protected:
     void SetUp() override {
-        CmdBench::SetUp();
+        Cmd::SetUp();
         static bool registered = false;
         if (!registered) {
             dorv_sim_register();
@@ -551,8 +560,8 @@ class EndToEnd : public CmdBench {
         closeserial();
         setenv("DORV_COM1", "sim:seed=3,start=1200:300000", 1);
         chat_platform = real_platform;
-        pdef = PORT_DEF{1, 7, 3, 0, 0}; // the receiver's 9600 8-none-1
-        initsio(pdef);
+        chat.pdef = PORT_DEF{1, 7, 3, 0, 0}; // the receiver's 9600 8-none-1
+        initsio(chat.pdef);
         timezone_set = 1;
         timezone_hrs = 0.0;
     }
@@ -562,18 +571,18 @@ class EndToEnd : public CmdBench {
     // line stayed quiet), at most a few seconds.
     static void await(int code) {
         using clock = std::chrono::steady_clock;
-        const int16_t first = reply[code];
+        const int16_t first = chat.reply[code];
         const auto deadline = clock::now() + std::chrono::seconds(5);
         auto last_change = clock::now();
         int16_t seen = first;
         con_script_until(
             [&] {
                 const auto now = clock::now();
-                if (reply[code] != seen) {
-                    seen = reply[code];
+                if (chat.reply[code] != seen) {
+                    seen = chat.reply[code];
                     last_change = now;
                 }
-                if (reply[code] == 0 || now > deadline) return true;
+                if (chat.reply[code] == 0 || now > deadline) return true;
                 return seen < first && now - last_change > std::chrono::milliseconds(300);
             },
             1 << 30);
@@ -631,10 +640,11 @@ TEST_F(EndToEnd, EachQueryIsAnsweredInTheCommandWindow) {
     };
     for (auto c : cases) {
         press(c.key, c.keys);
-        const int16_t awaited = reply[c.code];
+        const int16_t awaited = chat.reply[c.code];
         EXPECT_GT(awaited, 0) << c.key;
         await(c.code);
-        EXPECT_LT(reply[c.code], awaited) << c.key << " " << c.keys << "\n" << con_screen_text();
+        EXPECT_LT(chat.reply[c.code], awaited) << c.key << " " << c.keys << "\n"
+                                               << con_screen_text();
         EXPECT_TRUE(in_command_window(c.answer)) << c.key << " " << c.keys << "\n"
                                                  << con_screen_text();
     }
@@ -652,10 +662,10 @@ TEST_F(EndToEnd, PortChangeMovesThePcPortWithTheReceiver) {
     // Port A to 19200 8-none-1: the answer comes at the old rate, then both
     // sides run the new one and the receiver still answers.
     press('U', "1\r0\r8\r8\r3\r0\r0\r0\r2\r2\ryy");
-    EXPECT_EQ(pdef.baud_code, 8);
+    EXPECT_EQ(chat.pdef.baud_code, 8);
     press('t');
     await(0x41);
-    EXPECT_EQ(reply[0x41], 0);
+    EXPECT_EQ(chat.reply[0x41], 0);
     EXPECT_TRUE(in_command_window("GPS time:")) << con_screen_text();
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "test_files.h"
+
 namespace fs = std::filesystem;
 
 class Utl : public ::testing::Test {
@@ -311,26 +313,7 @@ TEST_F(Utl, PortPickListsAndTheirAbort) {
 
 class Storage : public Utl {
   protected:
-    fs::path dir;
-    fs::path old_cwd;
-    void SetUp() override {
-        Utl::SetUp();
-        old_cwd = fs::current_path();
-        dir = fs::temp_directory_path() /
-              ("dorv_utl_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(old_cwd);
-        fs::remove_all(dir);
-    }
-    static std::string slurp(const char* name) {
-        std::ifstream f(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
-    static void put(const char* name, const char* text) { std::ofstream(name) << text; }
+    const IN_TEMP_DIR cwd{"dorv_utl"};
 };
 
 TEST_F(Storage, NewNameIsCreated) {
@@ -347,11 +330,11 @@ TEST_F(Storage, NewNameIsCreated) {
     close_file_storage(&f, name);
     EXPECT_EQ(f, nullptr);
     EXPECT_TRUE(screen_has("Closing 'rec.dvp'."));
-    EXPECT_EQ(slurp("rec.dvp"), "ab");
+    EXPECT_EQ(slurp_text("rec.dvp"), "ab");
 }
 
 TEST_F(Storage, ExistingNameAppendOrOverwrite) {
-    put("a.dvp", "old");
+    spill_text("a.dvp", "old");
     FILE* f = nullptr;
     char name[81] = "a.dvp";
     con_script_keys("y");
@@ -359,18 +342,18 @@ TEST_F(Storage, ExistingNameAppendOrOverwrite) {
     ASSERT_NE(f, nullptr);
     std::fputs("+new", f);
     std::fclose(f);
-    EXPECT_EQ(slurp("a.dvp"), "old+new");
+    EXPECT_EQ(slurp_text("a.dvp"), "old+new");
 
     f = nullptr;
     con_script_keys("ny");
     open_file_storage(&f, name);
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    EXPECT_EQ(slurp("a.dvp"), "");
+    EXPECT_EQ(slurp_text("a.dvp"), "");
 }
 
 TEST_F(Storage, AnsweringNoTwiceAsksForANewName) {
-    put("a.dvp", "old");
+    spill_text("a.dvp", "old");
     FILE* f = nullptr;
     char name[81] = "a.dvp";
     con_script_keys("nnb.dvp\r");
@@ -379,7 +362,7 @@ TEST_F(Storage, AnsweringNoTwiceAsksForANewName) {
     std::fclose(f);
     EXPECT_TRUE(screen_has("Enter new output file name ('^Z' to abort): "));
     EXPECT_STREQ(name, "b.dvp");
-    EXPECT_EQ(slurp("a.dvp"), "old");
+    EXPECT_EQ(slurp_text("a.dvp"), "old");
     EXPECT_TRUE(fs::exists("b.dvp"));
 }
 

@@ -10,10 +10,16 @@ sim=$2
 command -v tmux >/dev/null || { echo "dorvchat_e2e: tmux is needed" >&2; exit 1; }
 
 work=$(mktemp -d)
-session=dorvchat_e2e_$$
+session=dorvchat_e2e
+# A server of our own, on a socket in the work folder: parallel runs cannot
+# kill each other's sessions, the socket goes with the folder, and a session
+# that outlives every run keeps the server from exiting between them (a new
+# client racing a dying server fails with "server exited unexpectedly").
+unset TMUX
+tmux() { command tmux -S "$work/tmux.sock" "$@"; }
 simpid=
 cleanup() {
-    tmux kill-session -t "$session" 2>/dev/null || true
+    tmux kill-server 2>/dev/null || true
     [ -n "$simpid" ] && kill "$simpid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -45,6 +51,8 @@ wait_size() {
         sleep 0.1
     done
 }
+tmux new-session -d -s keeper -x 80 -y 24 "sleep 3600"
+
 hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
 # part_of PIECE WHOLE: PIECE is a non-empty run of WHOLE's bytes, byte for byte.
 part_of() {

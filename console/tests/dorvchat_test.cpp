@@ -3,16 +3,13 @@
 #include "dorvchat.h"
 
 #include <csignal>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "dorv_serial.h"
-#include "dorv_utl.h"
+#include "chat_bench.h"
 #include "t_format.h"
 #include "t_parser.h"
 
@@ -20,74 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace chat_bench;
 using BYTES = std::vector<uint8_t>;
-
-// ---- A fake serial line -----------------------------------------------------------
-
-struct SENT {
-    int32_t at;
-    DORVPKT pkt;
-};
-
-struct FAKE_LINE {
-    std::deque<uint8_t> rx;
-    BYTES tx;
-    std::vector<SENT> sent;
-    DORVPKT framer{};
-    bool lost = false;
-    SERIAL_SETTINGS settings;
-    int opens = 0;
-    std::function<void(const DORVPKT&)> respond;
-} line;
-
-int32_t fake_now = 0;
-
-class FakeDevice : public SerialDevice {
-  public:
-    FakeDevice() { name_ = "test:line"; }
-    int configure(const SERIAL_SETTINGS& s) override {
-        line.settings = s;
-        return 0;
-    }
-    ssize_t read_some(uint8_t* buf, size_t n) override {
-        if (line.lost) {
-            error_ = "test:line: device lost (unplugged)";
-            return SERIAL_LOST;
-        }
-        size_t k = 0;
-        for (; k < n && !line.rx.empty(); ++k) {
-            buf[k] = line.rx.front();
-            line.rx.pop_front();
-        }
-        return static_cast<ssize_t>(k);
-    }
-    ssize_t write_bytes(const uint8_t* p, size_t n, int) override {
-        for (size_t i = 0; i < n; ++i) {
-            line.tx.push_back(p[i]);
-            dorv_input_proc(line.framer, p[i]);
-            if (line.framer.status == RX_COMPLETE) {
-                line.sent.push_back({fake_now, line.framer});
-                line.framer.status = RX_IDLE;
-                if (line.respond) line.respond(line.sent.back().pkt);
-            }
-        }
-        return static_cast<ssize_t>(n);
-    }
-    int set_break(bool) override { return 0; }
-    int drain() override { return 0; }
-    int purge() override { return 0; }
-    int poll_fd() const override { return -1; }
-    int next_event_ms() const override { return line.rx.empty() ? -1 : 0; }
-};
-
-BYTES framed(const DORVPKT& p) {
-    BYTES out;
-    send_cmd(p, [&out](uint8_t b) {
-        out.push_back(b);
-        return int16_t{0};
-    });
-    return out;
-}
 
 DORVPKT report_0x41(float tow, int16_t week, float utc = 13.0f) {
     DORVPKT p{};
@@ -108,23 +39,6 @@ DORVPKT report_0x5C() {
     return p;
 }
 
-void receive(const BYTES& b) {
-    line.rx.insert(line.rx.end(), b.begin(), b.end());
-}
-void receive(const DORVPKT& p) {
-    receive(framed(p));
-}
-void receive(const std::string& s) {
-    line.rx.insert(line.rx.end(), s.begin(), s.end());
-}
-
-int sent_count(uint8_t code) {
-    int n = 0;
-    for (const SENT& s : line.sent)
-        n += s.pkt.code == code;
-    return n;
-}
-
 // The first text line that rpt_packet gives for a report.
 std::string first_text_line(const DORVPKT& p) {
     char buf[DORV_RPT_BUFSIZE] = {};
@@ -134,106 +48,16 @@ std::string first_text_line(const DORVPKT& p) {
     return s.substr(0, s.find('\n'));
 }
 
-// Line number of the first screen line holding text; 0 if none.
-int screen_line_of(const std::string& text) {
-    for (int y = 1; y <= con_screen_height(); ++y)
-        if (con_line(y).find(text) != std::string::npos) return y;
-    return 0;
-}
-
-int count_on_screen(const std::string& text) {
-    int n = 0;
-    for (int y = 1; y <= con_screen_height(); ++y)
-        n += con_line(y).find(text) != std::string::npos;
-    return n;
-}
-
-struct EXIT {
-    int status;
-};
-struct STOP {};
-
-// Ends the run at this point of the script, leaving the screen as it is.
-void stop_here() {
-    con_script_action([] { throw STOP{}; });
-}
-
-void throw_exit(int status) {
-    throw EXIT{status};
-}
-
 // ---- Fixture ---------------------------------------------------------------------------
 
-class Chat : public ::testing::Test {
+class Chat : public ChatBench {
   protected:
-    fs::path dir, old_cwd;
-
-    static void SetUpTestSuite() {
-        serial_register_backend("test:",
-                                [](const std::string&, const SERIAL_SETTINGS& s,
-                                   std::string&) -> std::unique_ptr<SerialDevice> {
-                                    ++line.opens;
-                                    line.settings = s;
-                                    return std::make_unique<FakeDevice>();
-                                });
-        setenv("DORV_COM1", "test:line", 1);
-        setenv("DORV_COM2", "test:line", 1);
-    }
-
-    void SetUp() override {
-        reset();
-        old_cwd = fs::current_path();
-        dir = fs::temp_directory_path() /
-              ("dorvchat_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        fs::current_path(dir);
-    }
-    static void reset() {
-        closeserial();
-        if (dorvstream) std::fclose(dorvstream);
-        line = FAKE_LINE{};
-        fake_now = 100000;
-        chat_platform.now_ms = [] { return fake_now; };
-        // Waiting is time passing: the loop never sleeps for real.
-        chat_platform.wait = [](int timeout, bool) { fake_now += timeout < 0 ? 50 : timeout; };
-        chat_platform.sleep_ms = [](int ms) { fake_now += ms; };
-        chat_platform.exit = throw_exit;
-        con_start_memory(25);
-        chat_console_ready = true;
-        chat_init_state();
-        set_cmd_esc(0);
-    }
-    void TearDown() override {
-        closeserial();
-        if (dorvstream) std::fclose(dorvstream);
-        dorvstream = nullptr;
-        fs::current_path(old_cwd);
-        fs::remove_all(dir);
-    }
-
     // Opens port 1 the way -c1 does and shows the start-up screen.
     void start() {
         char a0[] = "dorvchat", a1[] = "-c1";
         char* argv[] = {a0, a1};
         ASSERT_EQ(ParseCommandLine(2, argv), 0);
         chat_start_screen();
-    }
-    // Runs the program's key loop over the script; it ends at Esc Esc (an
-    // exhausted script reads as Esc).
-    static void run() {
-        try {
-            chat_run();
-        } catch (const STOP&) {
-        }
-    }
-    static void until_drained() {
-        con_script_until(
-            [] { return line.rx.empty() && siobuf_count() == 0 && rpt.status == RX_IDLE; });
-    }
-    static std::string slurp(const std::string& name) {
-        std::ifstream f(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
     }
 };
 
@@ -269,21 +93,21 @@ TEST_F(Chat, CommandLinePortAndRecordingOptions) {
     char a0[] = "/fake/path/dorvchat", a1[] = "/C2", a2[] = "-f", a3[] = "other";
     char* argv[] = {a0, a1, a2, a3};
     EXPECT_EQ(ParseCommandLine(4, argv), 0);
-    EXPECT_EQ(pdef.port, 2);
-    EXPECT_EQ(pdef.baud_code, 7);
-    EXPECT_EQ(pdef.parity_code, 8);
+    EXPECT_EQ(chat.pdef.port, 2);
+    EXPECT_EQ(chat.pdef.baud_code, 7);
+    EXPECT_EQ(chat.pdef.parity_code, 8);
     EXPECT_EQ(line.settings.baud, 9600);
     EXPECT_EQ(line.settings.parity, 'O');
-    EXPECT_EQ(dorvfiletype, 2);
-    EXPECT_EQ(dorvstream, nullptr);
+    EXPECT_EQ(chat.dorvfiletype, 2);
+    EXPECT_EQ(chat.dorvstream, nullptr);
     EXPECT_FALSE(fs::exists("ake/path/dorvchat")); // the program's name is no option
 
     chat_init_state();
     char b1[] = "-c1", b2[] = "-frec.dvp";
     char* argv2[] = {a0, b1, b2};
     EXPECT_EQ(ParseCommandLine(3, argv2), 0);
-    EXPECT_NE(dorvstream, nullptr);
-    EXPECT_STREQ(dorvfilename, "rec.dvp");
+    EXPECT_NE(chat.dorvstream, nullptr);
+    EXPECT_STREQ(chat.dorvfilename, "rec.dvp");
 }
 
 TEST_F(Chat, CtrlCAndSignalsEndTheStartUpFileDialogue) {
@@ -306,7 +130,7 @@ TEST_F(Chat, CtrlCAndSignalsEndTheStartUpFileDialogue) {
             status = e.status;
         }
         EXPECT_EQ(status, sig);
-        EXPECT_EQ(slurp("rec.dvp"), "old");
+        EXPECT_EQ(slurp_text("rec.dvp"), "old");
     }
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
@@ -320,9 +144,9 @@ TEST_F(Chat, TooLongRecordingNameIsAskedAgainNotCut) {
     char* argv[] = {a0, a1, opt.data()};
     con_script_keys("short.dvp\r");
     EXPECT_EQ(ParseCommandLine(3, argv), 0);
-    EXPECT_NE(screen_line_of("File name too long (80 characters at most)"), 0);
-    EXPECT_STREQ(dorvfilename, "short.dvp");
-    EXPECT_NE(dorvstream, nullptr);
+    EXPECT_NE(line_of("File name too long (80 characters at most)"), 0);
+    EXPECT_STREQ(chat.dorvfilename, "short.dvp");
+    EXPECT_NE(chat.dorvstream, nullptr);
     EXPECT_FALSE(fs::exists(name.substr(0, 80)));
 }
 
@@ -330,7 +154,7 @@ TEST_F(Chat, TooLongRecordingNameIsAskedAgainNotCut) {
 
 TEST_F(Chat, EscThenAnotherKeyContinuesEscEscEnds) {
     start();
-    EXPECT_NE(screen_line_of("DORVCHAT 1.50 ( for Dalvo SQ ), DORV Receiver Control Interface"), 0);
+    EXPECT_NE(line_of("DORVCHAT 1.50 ( for Dalvo SQ ), DORV Receiver Control Interface"), 0);
     con_script_key(27);
     con_script_key('V');
     con_script_key(27);
@@ -338,7 +162,7 @@ TEST_F(Chat, EscThenAnotherKeyContinuesEscEscEnds) {
     con_script_key('V'); // never read
     run();
     EXPECT_FALSE(con_script_empty());
-    EXPECT_NE(screen_line_of("Press ESC to exit program; or press any other key to continue"), 0);
+    EXPECT_NE(line_of("Press ESC to exit program; or press any other key to continue"), 0);
 }
 
 TEST_F(Chat, VersionKey) {
@@ -354,35 +178,35 @@ TEST_F(Chat, RawCommandStringIsSent) {
     start();
     con_script_keys("%8e 15\r");
     run();
-    ASSERT_EQ(sent_count(0x8E), 1);
-    EXPECT_EQ(line.tx, (BYTES{DLE, 0x8E, 0x15, DLE, ETX}));
+    ASSERT_EQ(line.sent_count(0x8E), 1);
+    EXPECT_EQ(line.written, (BYTES{DLE, 0x8E, 0x15, DLE, ETX}));
 
-    line = FAKE_LINE{};
+    line.written.clear();
     con_script_keys("%10 01\r");
     stop_here();
     run();
-    EXPECT_TRUE(line.tx.empty());
-    EXPECT_NE(screen_line_of("Packet ID 0x10 cannot be sent."), 0);
+    EXPECT_TRUE(line.written.empty());
+    EXPECT_NE(line_of("Packet ID 0x10 cannot be sent."), 0);
 
     // A mistyped byte sends nothing, not the bytes before it.
     con_script_keys("%21 123 4\r");
     stop_here();
     run();
-    EXPECT_TRUE(line.tx.empty());
-    EXPECT_NE(screen_line_of("Not a hex byte: '123'"), 0);
+    EXPECT_TRUE(line.written.empty());
+    EXPECT_NE(line_of("Not a hex byte: '123'"), 0);
 }
 
 TEST_F(Chat, AlmanacTransfersAskFirstAndReportFailure) {
     start();
     con_script_keys("!n@n");
-    con_script_action([] { EXPECT_TRUE(line.tx.empty()); });
+    con_script_action([] { EXPECT_TRUE(line.written.empty()); });
     // No GPSALM.DAT to upload; a receiver that never answers the download.
     con_script_keys("@y");
-    con_script_until([] { return screen_line_of("Loading aborted") != 0; }, 20000);
-    con_script_action([] { EXPECT_NE(screen_line_of("Loading aborted"), 0); });
+    con_script_until([] { return line_of("Loading aborted") != 0; }, 20000);
+    con_script_action([] { EXPECT_NE(line_of("Loading aborted"), 0); });
     con_script_keys("!y");
-    con_script_until([] { return screen_line_of("Storage aborted") != 0; }, 20000);
-    con_script_action([] { EXPECT_NE(screen_line_of("Storage aborted"), 0); });
+    con_script_until([] { return line_of("Storage aborted") != 0; }, 20000);
+    con_script_action([] { EXPECT_NE(line_of("Storage aborted"), 0); });
     run();
 }
 
@@ -403,28 +227,28 @@ TEST_F(Chat, SignalDuringAnAlmanacTransferEndsTheProgramAtOnce) {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGHUP, SIG_DFL);
     EXPECT_EQ(status, SIGTERM);
-    EXPECT_EQ(sent_count(0x38), 1); // no retry after the signal
+    EXPECT_EQ(line.sent_count(0x38), 1); // no retry after the signal
 }
 
 TEST_F(Chat, RepeatMenuAndHelpMenuChooseKeys) {
     start();
     con_script_keys("\x17=");
     con_script_action([] {
-        EXPECT_EQ(repeat_report_code, 0x120);
-        ASSERT_EQ(sent_count(0x35), 1);
+        EXPECT_EQ(chat.repeat_report_code, 0x120);
+        ASSERT_EQ(line.sent_count(0x35), 1);
         const DORVPKT& p = line.sent.back().pkt;
         EXPECT_EQ(p.len, 4);
         EXPECT_EQ((BYTES{p.buf, p.buf + 4}), (BYTES{0x20, 0, 0, 0}));
     });
     con_script_keys("\x17t");
     con_script_action([] {
-        EXPECT_EQ(repeat_report_code, 0x41);
-        EXPECT_EQ(sent_count(0x35), 1);
+        EXPECT_EQ(chat.repeat_report_code, 0x41);
+        EXPECT_EQ(line.sent_count(0x35), 1);
     });
     con_script_keys("?V");
     stop_here();
     run();
-    EXPECT_NE(screen_line_of("DORVCHAT version:     1.09  07 Jan 2003"), 0);
+    EXPECT_NE(line_of("DORVCHAT version:     1.09  07 Jan 2003"), 0);
 }
 
 TEST_F(Chat, TabChangesThePcPort) {
@@ -432,11 +256,11 @@ TEST_F(Chat, TabChangesThePcPort) {
     const int opens = line.opens;
     con_script_keys("\tyy"); // change, 4800 8-none-1
     run();
-    EXPECT_EQ(pdef.baud_code, 6);
+    EXPECT_EQ(chat.pdef.baud_code, 6);
     EXPECT_EQ(line.settings.baud, 4800);
     EXPECT_EQ(line.settings.parity, 'N');
     EXPECT_GE(line.opens, opens);
-    EXPECT_EQ(serial_port_hold, 0);
+    EXPECT_EQ(chat.serial_port_hold, 0);
 }
 
 TEST_F(Chat, PendingPcPortChangeFollowsTheCommand) {
@@ -447,11 +271,11 @@ TEST_F(Chat, PendingPcPortChangeFollowsTheCommand) {
     stop_here();
     run();
     EXPECT_GE(fake_now - before, 1000);
-    EXPECT_EQ(pc_change_com, 0);
+    EXPECT_EQ(chat.pc_change_com, 0);
     EXPECT_EQ(line.settings.baud, 19200);
     EXPECT_EQ(line.settings.parity, 'E');
     EXPECT_EQ(line.settings.stop_bits, 2);
-    EXPECT_NE(screen_line_of("Keystroke Unknown"), 0);
+    EXPECT_NE(line_of("Keystroke Unknown"), 0);
 }
 
 // ---- Reports and text ------------------------------------------------------------------------
@@ -463,17 +287,17 @@ TEST_F(Chat, ReplyGoesToTheCommandWindowOtherReportsToTheReportWindow) {
     ASSERT_FALSE(text.empty());
     new_cmd_window();
     switch_window(0);
-    reply[0x41] = 1;
-    receive(r);
+    chat.reply[0x41] = 1;
+    line.receive(r);
     until_drained();
-    con_script_action([] { receive(report_0x41(3600.5f, 1190)); });
+    con_script_action([] { line.receive(report_0x41(3600.5f, 1190)); });
     until_drained();
     stop_here();
     run();
-    EXPECT_EQ(reply[0x41], 0);
+    EXPECT_EQ(chat.reply[0x41], 0);
     // The reply lands just under the banner; the second one below the
     // command window, in the report window.
-    EXPECT_EQ(screen_line_of(text), 2);
+    EXPECT_EQ(line_of(text), 2);
     EXPECT_EQ(count_on_screen(text), 2);
 }
 
@@ -486,28 +310,28 @@ TEST_F(Chat, SuperpacketRepliesAreNumbered256PlusSubcode) {
     EXPECT_EQ(dorv_report_number(p), 0x120);
     new_cmd_window();
     switch_window(0);
-    reply[0x120] = 1;
-    receive(p);
+    chat.reply[0x120] = 1;
+    line.receive(p);
     until_drained();
     run();
-    EXPECT_EQ(reply[0x120], 0);
+    EXPECT_EQ(chat.reply[0x120], 0);
 }
 
 TEST_F(Chat, TextBetweenPacketsIsEchoedLineBySentence) {
     start();
     const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
     const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
-    receive(gga + "\r\n" + rmc + "\r\n");
-    receive(std::string(100, 'x') + "\x01\r\n");
+    line.receive(gga + "\r\n" + rmc + "\r\n");
+    line.receive(std::string(100, 'x') + "\x01\r\n");
     until_drained();
     stop_here();
     run();
-    const int y1 = screen_line_of(gga), y2 = screen_line_of(rmc);
+    const int y1 = line_of(gga), y2 = line_of(rmc);
     ASSERT_NE(y1, 0);
     ASSERT_GT(y2, y1);
     EXPECT_EQ(con_line(y1), gga);
     EXPECT_EQ(con_line(y2), rmc);
-    const int yx = screen_line_of(std::string(75, 'x'));
+    const int yx = line_of(std::string(75, 'x'));
     ASSERT_NE(yx, 0);
     EXPECT_EQ(con_line(yx), std::string(75, 'x'));
     EXPECT_EQ(con_line(yx + 1), std::string(25, 'x') + "A");
@@ -517,7 +341,7 @@ TEST_F(Chat, TextReceivedDuringAPromptKeepsItsLines) {
     start();
     const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
     con_script_keys("I"); // the latitude prompt waits
-    con_script_action([&] { receive(gga + "\r\n" + gga + "\r\n"); });
+    con_script_action([&] { line.receive(gga + "\r\n" + gga + "\r\n"); });
     until_drained();
     stop_here();
     run();
@@ -528,12 +352,12 @@ TEST_F(Chat, BadReportDoesNotBlockTheNext) {
     start();
     DORVPKT bad = report_0x41(1.0f, 1);
     bad.len = 3;
-    receive(bad);
-    receive(report_0x41(7.0f, 1));
+    line.receive(bad);
+    line.receive(report_0x41(7.0f, 1));
     until_drained();
     stop_here();
     run();
-    EXPECT_NE(screen_line_of(first_text_line(report_0x41(7.0f, 1))), 0);
+    EXPECT_NE(line_of(first_text_line(report_0x41(7.0f, 1))), 0);
 }
 
 // ---- Periodic request ------------------------------------------------------------------------
@@ -541,29 +365,29 @@ TEST_F(Chat, BadReportDoesNotBlockTheNext) {
 TEST_F(Chat, RepeatedTimeRequestEveryTwoSecondsUntilAKey) {
     start();
     line.respond = [](const DORVPKT& p) {
-        if (p.code == 0x21) receive(report_0x41(100.0f, 1190));
+        if (p.code == 0x21) line.receive(report_0x41(100.0f, 1190));
     };
     const std::string text = first_text_line(report_0x41(100.0f, 1190));
-    repeat_report_code = 0x41; // as the repeat menu leaves it
-    con_script_until([] { return sent_count(0x21) >= 3; });
+    chat.repeat_report_code = 0x41; // as the repeat menu leaves it
+    con_script_until([] { return line.sent_count(0x21) >= 3; });
     until_drained();
     con_script_key('x');
     con_script_action([] { fake_now += 10000; });
     con_script_until([] { return false; }, 20);
     run();
-    ASSERT_EQ(sent_count(0x21), 3);
+    ASSERT_EQ(line.sent_count(0x21), 3);
     EXPECT_EQ(line.sent[1].at - line.sent[0].at, 2000);
     EXPECT_EQ(line.sent[2].at - line.sent[1].at, 2000);
-    EXPECT_EQ(repeat_report_code, 0);
+    EXPECT_EQ(chat.repeat_report_code, 0);
 }
 
 TEST_F(Chat, RepeatedReplyStartsAFreshCommandWindowWithItsHeading) {
     start();
     line.respond = [](const DORVPKT& p) {
-        if (p.code == 0x3C) receive(report_0x5C());
+        if (p.code == 0x3C) line.receive(report_0x5C());
     };
-    repeat_report_code = 0x5C;
-    con_script_until([] { return sent_count(0x3C) >= 2; });
+    chat.repeat_report_code = 0x5C;
+    con_script_until([] { return line.sent_count(0x3C) >= 2; });
     until_drained();
     stop_here();
     run();
@@ -579,38 +403,38 @@ TEST_F(Chat, RepeatedReplyStartsAFreshCommandWindowWithItsHeading) {
 // ---- Recording ---------------------------------------------------------------------------------
 
 TEST_F(Chat, HourlyFilesFollowTheTimeReports) {
-    dorvfiletype = 2;
+    chat.dorvfiletype = 2;
     start();
     const BYTES r1 = framed(report_0x41(7300.0f, 1190));
     const BYTES r2 = framed(report_0x41(7400.0f, 1190));
     const BYTES r3 = framed(report_0x41(10900.0f, 1190));
-    receive(r1);
+    line.receive(r1);
     until_drained();
     con_script_action([&] { EXPECT_TRUE(fs::exists("T190-002.DVP")); });
-    con_script_action([&] { receive(r2); });
+    con_script_action([&] { line.receive(r2); });
     until_drained();
-    con_script_action([&] { receive(r3); });
+    con_script_action([&] { line.receive(r3); });
     until_drained();
-    con_script_action([] { receive(std::string("after")); });
+    con_script_action([] { line.receive(std::string("after")); });
     until_drained();
     stop_here();
     run();
-    std::fclose(dorvstream);
-    dorvstream = nullptr;
+    std::fclose(chat.dorvstream);
+    chat.dorvstream = nullptr;
     BYTES both = r2;
     both.insert(both.end(), r3.begin(), r3.end());
-    EXPECT_EQ(slurp("T190-002.DVP"), std::string(both.begin(), both.end()));
-    EXPECT_EQ(slurp("T190-003.DVP"), "after");
-    EXPECT_NE(screen_line_of("Opened 'T190-003.DVP'"), 0);
+    EXPECT_EQ(slurp_text("T190-002.DVP"), std::string(both.begin(), both.end()));
+    EXPECT_EQ(slurp_text("T190-003.DVP"), "after");
+    EXPECT_NE(line_of("Opened 'T190-003.DVP'"), 0);
 }
 
 TEST_F(Chat, WeekZeroTimeZeroAndNoTimeYet) {
-    dorvfiletype = 2;
+    chat.dorvfiletype = 2;
     start();
-    receive(report_0x41(-1.0f, 0)); // the receiver has no time yet
+    line.receive(report_0x41(-1.0f, 0)); // the receiver has no time yet
     until_drained();
-    con_script_action([] { EXPECT_EQ(dorvstream, nullptr); });
-    con_script_action([] { receive(report_0x41(0.0f, 0)); });
+    con_script_action([] { EXPECT_EQ(chat.dorvstream, nullptr); });
+    con_script_action([] { line.receive(report_0x41(0.0f, 0)); });
     until_drained();
     run();
     EXPECT_TRUE(fs::exists("T000-000.DVP"));
@@ -619,13 +443,13 @@ TEST_F(Chat, WeekZeroTimeZeroAndNoTimeYet) {
 TEST_F(Chat, CtrlGStartsHourlyRecordingWithATimeRequest) {
     start();
     line.respond = [](const DORVPKT& p) {
-        if (p.code == 0x21) receive(report_0x41(3700.0f, 2001));
+        if (p.code == 0x21) line.receive(report_0x41(3700.0f, 2001));
     };
     con_script_key(7);
     until_drained();
     run();
-    EXPECT_EQ(dorvfiletype, 2);
-    EXPECT_EQ(sent_count(0x21), 1);
+    EXPECT_EQ(chat.dorvfiletype, 2);
+    EXPECT_EQ(line.sent_count(0x21), 1);
     EXPECT_TRUE(fs::exists("T001-001.DVP"));
 }
 
@@ -634,49 +458,49 @@ TEST_F(Chat, HourlyRecordingFromTheCommandLineAsksForTheTime) {
     char* argv[] = {a0, a1, a2};
     ASSERT_EQ(ParseCommandLine(3, argv), 0);
     line.respond = [](const DORVPKT& p) {
-        if (p.code == 0x21) receive(report_0x41(7300.0f, 1190));
+        if (p.code == 0x21) line.receive(report_0x41(7300.0f, 1190));
     };
     chat_start_screen();
     chat_start_hourly_files();
     until_drained();
     run();
-    EXPECT_EQ(sent_count(0x21), 1);
+    EXPECT_EQ(line.sent_count(0x21), 1);
     EXPECT_TRUE(fs::exists("T190-002.DVP"));
 }
 
 TEST_F(Chat, CtrlGKeepsTheStorageFileWhenItsCloseIsDeclined) {
     start();
     line.respond = [](const DORVPKT& p) {
-        if (p.code == 0x21) receive(report_0x41(3700.0f, 2001));
+        if (p.code == 0x21) line.receive(report_0x41(3700.0f, 2001));
     };
-    std::snprintf(dorvfilename, sizeof dorvfilename, "rec.dvp");
-    dorvstream = std::fopen("rec.dvp", "wb");
-    FILE* const kept = dorvstream;
+    std::snprintf(chat.dorvfilename, sizeof chat.dorvfilename, "rec.dvp");
+    chat.dorvstream = std::fopen("rec.dvp", "wb");
+    FILE* const kept = chat.dorvstream;
     con_script_keys("\x07n");
     until_drained();
     stop_here();
     run();
-    EXPECT_EQ(dorvstream, kept);
-    EXPECT_EQ(dorvfiletype, 1);
-    EXPECT_EQ(sent_count(0x21), 0);
+    EXPECT_EQ(chat.dorvstream, kept);
+    EXPECT_EQ(chat.dorvfiletype, 1);
+    EXPECT_EQ(line.sent_count(0x21), 0);
     EXPECT_FALSE(fs::exists("T001-001.DVP"));
 }
 
 TEST_F(Chat, CtrlFOpensAndClosesTheStorageFile) {
     start();
     con_script_keys("\x06rec.dvp\r");
-    con_script_action([] { receive(std::string("\x10\x10 raw")); });
+    con_script_action([] { line.receive(std::string("\x10\x10 raw")); });
     until_drained();
     con_script_keys("\x06y");
     run();
-    EXPECT_EQ(dorvstream, nullptr);
-    EXPECT_EQ(slurp("rec.dvp"), std::string("\x10\x10 raw"));
+    EXPECT_EQ(chat.dorvstream, nullptr);
+    EXPECT_EQ(slurp_text("rec.dvp"), std::string("\x10\x10 raw"));
 }
 
 TEST_F(Chat, RecordingIsFlushedWithinASecond) {
     start();
-    dorvstream = std::fopen("live.dvp", "wb");
-    receive(std::string("abc"));
+    chat.dorvstream = std::fopen("live.dvp", "wb");
+    line.receive(std::string("abc"));
     until_drained();
     con_script_action([] { fake_now += 1000; });
     con_script_until([] { return false; }, 3);
@@ -686,22 +510,22 @@ TEST_F(Chat, RecordingIsFlushedWithinASecond) {
 
 TEST_F(Chat, DiskFullIsShownOnceAndRecordingStops) {
     start();
-    std::snprintf(dorvfilename, sizeof dorvfilename, "/dev/full");
-    dorvstream = std::fopen("/dev/full", "wb");
-    ASSERT_NE(dorvstream, nullptr);
-    receive(std::string(10000, 'z'));
-    receive(report_0x41(5.0f, 1));
+    std::snprintf(chat.dorvfilename, sizeof chat.dorvfilename, "/dev/full");
+    chat.dorvstream = std::fopen("/dev/full", "wb");
+    ASSERT_NE(chat.dorvstream, nullptr);
+    line.receive(std::string(10000, 'z'));
+    line.receive(report_0x41(5.0f, 1));
     until_drained();
     stop_here();
     run();
-    EXPECT_EQ(dorvstream, nullptr);
+    EXPECT_EQ(chat.dorvstream, nullptr);
     EXPECT_EQ(count_on_screen("Recording stopped: cannot write '/dev/full'"), 1);
-    EXPECT_NE(screen_line_of(first_text_line(report_0x41(5.0f, 1))), 0); // the program goes on
+    EXPECT_NE(line_of(first_text_line(report_0x41(5.0f, 1))), 0); // the program goes on
 }
 
 TEST_F(Chat, LostDeviceIsShownOnce) {
     start();
-    receive(std::string("x"));
+    line.receive(std::string("x"));
     until_drained();
     con_script_action([] { line.lost = true; });
     con_script_until([] { return false; }, 50);
@@ -716,8 +540,8 @@ TEST_F(Chat, CtrlCAndSignalsCloseEverythingWithTheSignalNumber) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         reset();
         start();
-        dorvstream = std::fopen("sig.dvp", "wb");
-        receive(std::string("kept bytes"));
+        chat.dorvstream = std::fopen("sig.dvp", "wb");
+        line.receive(std::string("kept bytes"));
         until_drained();
         if (sig == SIGINT) {
             con_script_key(3); // ^C arrives as a key in raw mode
@@ -733,8 +557,8 @@ TEST_F(Chat, CtrlCAndSignalsCloseEverythingWithTheSignalNumber) {
             status = e.status;
         }
         EXPECT_EQ(status, sig);
-        EXPECT_EQ(dorvstream, nullptr);
-        EXPECT_EQ(slurp("sig.dvp"), "kept bytes");
+        EXPECT_EQ(chat.dorvstream, nullptr);
+        EXPECT_EQ(slurp_text("sig.dvp"), "kept bytes");
     }
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "pty_pair.h"
 #include "t_serial.h"
+#include "test_files.h"
 
 namespace {
 
@@ -72,11 +76,11 @@ void say_hook() {
 
 // initsio's fatal paths: the hook first, the message on stderr, status 1.
 TEST(InitsioDeathTest, ErrorsEndTheProgramWithStatusOne) {
-    char dir[] = "/tmp/dorv_tser_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string missing = std::string(dir) + "/ttyGONE";
-    const std::string plain = std::string(dir) + "/plain";
-    std::fclose(std::fopen(plain.c_str(), "w"));
+    const TEMP_DIR tmp("dorv_tser");
+    const std::string dir = tmp.dir.string();
+    const std::string missing = tmp.file("ttyGONE");
+    const std::string plain = tmp.file("plain");
+    spill_text(plain, "");
 
     struct CASE {
         std::string device;
@@ -88,7 +92,7 @@ TEST(InitsioDeathTest, ErrorsEndTheProgramWithStatusOne) {
         {missing, com1_default,
          "^terminal restored\nSerial Port setup error: RS232 not found\\.\n" + missing +
              ": No such file or directory\n$"},
-        {dir, com1_default, "RS232 not found\\.\n" + std::string(dir) + ": Is a directory\n$"},
+        {dir, com1_default, "RS232 not found\\.\n" + dir + ": Is a directory\n$"},
         {plain, com1_default, "RS232 not found\\.\n" + plain + ": not a serial device\n$"},
         {"tcp:127.0.0.1:1", com1_default,
          "RS232 not found\\.\ntcp:127\\.0\\.0\\.1:1: Connection refused\n$"},
@@ -100,8 +104,6 @@ TEST(InitsioDeathTest, ErrorsEndTheProgramWithStatusOne) {
     }
     serial_set_fatal_hook(nullptr);
     unsetenv("DORV_COM1");
-    std::remove(plain.c_str());
-    rmdir(dir);
 }
 
 TEST(Ring, HoldsAtMost1023AndDropsTheNewest) {
@@ -257,13 +259,12 @@ TEST_F(PortTest, LostDeviceIsReportedOnce) {
 
 // A recording as port 1: the loop learns when to look from the next event time.
 TEST(ReplayPort, PacedStreamAndItsEnd) {
-    char tmpl[] = "/tmp/dorv_tser_replay_XXXXXX";
-    const int fd = mkstemp(tmpl);
-    ASSERT_GE(fd, 0);
+    const TEMP_DIR tmp("dorv_tser_replay");
+    const std::string stream = tmp.file("stream.dvp");
     const Bytes data = all_byte_values(96); // about 0.1 s at 9600 8O1
-    ASSERT_EQ(write(fd, data.data(), data.size()), ssize_t(data.size()));
-    close(fd);
-    setenv("DORV_COM1", (std::string("replay:") + tmpl).c_str(), 1);
+    spill(stream, data);
+    ASSERT_EQ(slurp(stream), data);
+    setenv("DORV_COM1", ("replay:" + stream).c_str(), 1);
     initsio(com1_default);
     EXPECT_EQ(serial_poll_fd(), -1);
 
@@ -280,10 +281,9 @@ TEST(ReplayPort, PacedStreamAndItsEnd) {
         poll(nullptr, 0, wait < 0 ? 0 : wait);
     }
     EXPECT_EQ(got, data);
-    EXPECT_EQ(lost, std::string("replay:") + tmpl + ": end of the recording");
+    EXPECT_EQ(lost, "replay:" + stream + ": end of the recording");
     closeserial();
     unsetenv("DORV_COM1");
-    std::remove(tmpl);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // What the link tests share: packets as the callback delivers them, wire
-// frames built with the protocol's sender, and a link on a script device.
+// frames built with the protocol's sender, and a link on a fake line.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "script_device.h"
+#include "fake_serial.h"
 #include "serial_link.h"
 #include "t_format.h"
 
@@ -58,19 +58,19 @@ inline REPORT_CALLBACK collect(std::vector<Pkt>& into) {
     };
 }
 
-// A link on a script device whose record the test keeps.
+// A link on a fake line whose record the test keeps.
 struct SCRIPTED_LINK {
     std::unique_ptr<SerialLink> link = std::make_unique<SerialLink>();
-    std::shared_ptr<SCRIPT_LINE> line = std::make_shared<SCRIPT_LINE>();
+    std::shared_ptr<FAKE_SERIAL> line = std::make_shared<FAKE_SERIAL>();
 
     explicit SCRIPTED_LINK(int port = 1) {
-        attach_port(*link, port, std::make_unique<ScriptDevice>(line));
+        attach_port(*link, port, fake_serial_device(line, "script"));
         link->sending_enabled = true;
     }
     // Every chunk, delivered by one poll tick each.
     std::vector<Pkt> poll_all() {
         std::vector<Pkt> got;
-        while (port_is_open(*link) && !line->chunks.empty())
+        while (port_is_open(*link) && !line->rx.empty())
             poll_receive(*link, collect(got));
         return got;
     }

@@ -32,7 +32,7 @@ TEST(RecordPacket, WritesEachReportWithTheDataItArrivedWith) {
         {{0x1C, Bytes(257, 0x55)}, false}, // longer than any DORV packet
         {{0x00, {0x05}}, false},           // no reader takes 0x00 as an ID
     };
-    TempDir dir("record");
+    TEMP_DIR dir("record");
     RECORD_FILE rf;
     ASSERT_EQ(record_open(rf, dir.file("r.dvp")), 0) << rf.error;
     Bytes expected;
@@ -107,14 +107,14 @@ std::vector<std::string> decoded_packets(const Bytes& stream) {
 
 TEST(RecordFile, DorvdecodeReadsTheSameReportsFromIt) {
     const Bytes line = receiver_output(120);
-    TempDir dir("record");
+    TEMP_DIR dir("record");
     RECORD_FILE rf;
     ASSERT_EQ(record_open(rf, dir.file("r.dvp")), 0) << rf.error;
     SCRIPTED_LINK s;
     for (size_t at = 0; at < line.size(); at += 192) // 200 ms of a 9600-baud line
-        s.line->queue(Bytes(line.begin() + static_cast<long>(at),
-                            line.begin() + static_cast<long>(std::min(at + 192, line.size()))));
-    while (!s.line->chunks.empty())
+        s.line->receive(Bytes(line.begin() + static_cast<long>(at),
+                              line.begin() + static_cast<long>(std::min(at + 192, line.size()))));
+    while (!s.line->rx.empty())
         poll_receive(*s.link, [&rf](const LINK_PACKET& p) {
             EXPECT_EQ(record_packet(rf, p.id, p.data, p.length), 0) << rf.error;
         });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <random>
 
 #include "link_test_util.h"
@@ -17,7 +18,7 @@ Bytes run(uint8_t b, size_t n) {
 // Packets framed from the stream in one tick.
 std::vector<Pkt> framed(const Bytes& stream) {
     SCRIPTED_LINK s;
-    s.line->queue(stream);
+    s.line->receive(stream);
     return s.poll_all();
 }
 
@@ -97,13 +98,13 @@ TEST(PollReceive, AStreamCutAnywhereAcrossTicksGivesTheSamePackets) {
     ASSERT_GE(whole.size(), 5u);
     for (size_t cut = 0; cut <= stream.size(); ++cut) {
         SCRIPTED_LINK s;
-        s.line->queue(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut)));
-        s.line->queue(Bytes(stream.begin() + static_cast<long>(cut), stream.end()));
+        s.line->receive(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut)));
+        s.line->receive(Bytes(stream.begin() + static_cast<long>(cut), stream.end()));
         ASSERT_EQ(s.poll_all(), whole) << "cut at " << cut;
     }
     SCRIPTED_LINK bytewise;
     for (uint8_t b : stream)
-        bytewise.line->queue({b});
+        bytewise.line->receive(Bytes{b});
     EXPECT_EQ(bytewise.poll_all(), whole);
 }
 
@@ -116,10 +117,10 @@ TEST(PollReceive, TakesAtMostOneBufferPerTick) {
         expected.push_back({0x5C, data});
     }
     SCRIPTED_LINK s;
-    s.line->queue(stream);
+    s.line->receive(stream);
     std::vector<Pkt> got;
     int ticks = 0;
-    while (!s.line->chunks.empty()) {
+    while (!s.line->rx.empty()) {
         poll_receive(*s.link, collect(got));
         ++ticks;
     }
@@ -247,7 +248,7 @@ TEST(ProbeRead, JudgesOnlyWhatThisReadReturned) {
     for (const PROBE_CASE& c : cases) {
         SCRIPTED_LINK s;
         for (const Bytes& r : c.reads)
-            s.line->queue(r);
+            s.line->receive(r);
         char text[PROBE_TEXT_MAX + 1];
         std::memset(text, '#', sizeof text);
         ProbeResult got = PROBE_SILENT;
@@ -310,8 +311,9 @@ TEST(DeviceLoss, ReportedOnceAndThenNothingIsRead) {
     SCRIPTED_LINK s;
     LOSSES losses;
     losses.watch(*s.link);
-    s.line->queue(frame(0x41, Bytes(10, 1)));
-    s.line->lose_at_end = true;
+    s.line->receive(frame(0x41, Bytes(10, 1)));
+    s.line->lost = true;
+    s.line->lost_why = "hung up";
     std::vector<Pkt> got;
     poll_receive(*s.link, collect(got));
     poll_receive(*s.link, collect(got));
@@ -348,7 +350,7 @@ TEST(DeviceLoss, EveryKindOfDevice) {
         losses.watch(link);
         std::unique_ptr<PTY_PAIR> pty;
         std::unique_ptr<LISTENER> server;
-        std::unique_ptr<TempDir> dir;
+        std::unique_ptr<TEMP_DIR> dir;
         std::string device;
         if (k.name == std::string("pty")) {
             pty = std::make_unique<PTY_PAIR>();
@@ -365,7 +367,7 @@ TEST(DeviceLoss, EveryKindOfDevice) {
             ASSERT_EQ(write(peer, report.data(), report.size()), ssize_t(report.size()));
             close(peer);
         } else {
-            dir = std::make_unique<TempDir>("link_replay");
+            dir = std::make_unique<TEMP_DIR>("link_replay");
             spill(dir->file("r.dvp"), frame(0x46, {0, 0}));
             device = "replay:" + dir->file("r.dvp") + ",fast";
             ASSERT_EQ(open_port(link, 1, device), 0) << link.error;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "pty_pair.h"
+#include "test_files.h"
 
 namespace {
 
@@ -12,15 +13,11 @@ using std::chrono::steady_clock;
 class ReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/dorv_replay_XXXXXX";
-        const int fd = mkstemp(tmpl);
-        ASSERT_GE(fd, 0);
-        path = tmpl;
+        path = tmp.file("stream.dvp");
         data = all_byte_values(960);
-        ASSERT_EQ(write(fd, data.data(), data.size()), ssize_t(data.size()));
-        close(fd);
+        spill(path, data);
+        ASSERT_EQ(slurp(path), data);
     }
-    void TearDown() override { remove(path.c_str()); }
 
     std::unique_ptr<SerialDevice> open(const std::string& options, SERIAL_SETTINGS s = {}) {
         std::string err;
@@ -40,6 +37,7 @@ class ReplayTest : public ::testing::Test {
         return took;
     }
 
+    const TEMP_DIR tmp{"dorv_replay"};
     std::string path;
     Bytes data;
 };

@@ -3,21 +3,12 @@
 #include <cstdlib>
 
 #include "dorv_serial.h"
+#include "fake_serial.h"
 
 namespace {
 
-// A backend that the layer does not know, as the simulator registers one.
-class FakeDevice : public SerialDevice {
-  public:
-    explicit FakeDevice(std::string rest) { name_ = std::move(rest); }
-    int configure(const SERIAL_SETTINGS&) override { return 0; }
-    ssize_t read_some(uint8_t*, size_t) override { return 0; }
-    ssize_t write_bytes(const uint8_t*, size_t n, int) override { return ssize_t(n); }
-    int set_break(bool) override { return 0; }
-    int drain() override { return 0; }
-    int purge() override { return 0; }
-    int poll_fd() const override { return -1; }
-};
+// Backends that the layer does not know, as the simulator registers one.
+const auto line = std::make_shared<FAKE_SERIAL>();
 
 TEST(SerialOpen, RegisteredBackendsServeTheirPrefix) {
     serial_register_backend("fake",
@@ -27,12 +18,12 @@ TEST(SerialOpen, RegisteredBackendsServeTheirPrefix) {
                                     error = "no such fake";
                                     return nullptr;
                                 }
-                                return std::make_unique<FakeDevice>("short" + rest);
+                                return fake_serial_device(line, "short" + rest);
                             });
     serial_register_backend("fakelong",
                             [](const std::string& rest, const SERIAL_SETTINGS&,
                                std::string&) -> std::unique_ptr<SerialDevice> {
-                                return std::make_unique<FakeDevice>("long" + rest);
+                                return fake_serial_device(line, "long" + rest);
                             });
 
     std::string err;

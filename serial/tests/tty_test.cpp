@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "pty_pair.h"
+#include "test_files.h"
 
 namespace {
 
@@ -103,17 +106,15 @@ TEST_F(TtyTest, PurgeDropsQueuedInput) {
 
 // Each way a device name can be wrong gives one line: the name, then why.
 TEST(TtyOpen, ErrorsNameTheDeviceAndTheReason) {
-    char dir[] = "/tmp/dorv_tty_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string file = std::string(dir) + "/plain";
-    FILE* f = fopen(file.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fclose(f);
+    const TEMP_DIR tmp("dorv_tty");
+    const std::string dir = tmp.dir.string();
+    const std::string file = tmp.file("plain");
+    spill_text(file, "");
 
     struct CASE {
         std::string device, reason;
     } cases[] = {
-        {std::string(dir) + "/missing", "No such file or directory"},
+        {tmp.file("missing"), "No such file or directory"},
         {dir, "Is a directory"},
         {file, "not a serial device"},
         {"/dev/null", "not a serial device"},
@@ -124,22 +125,18 @@ TEST(TtyOpen, ErrorsNameTheDeviceAndTheReason) {
         EXPECT_EQ(err, c.device + ": " + c.reason);
         EXPECT_EQ(err.find('\n'), std::string::npos);
     }
-    remove(file.c_str());
-    rmdir(dir);
 }
 
 TEST(TtyOpen, PermissionDeniedPointsAtTheDialoutGroup) {
     if (geteuid() == 0) GTEST_SKIP() << "root opens any file";
-    char path[] = "/tmp/dorv_tty_noperm_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    chmod(path, 0);
+    const TEMP_DIR tmp("dorv_tty_noperm");
+    const std::string path = tmp.file("ttyX");
+    spill_text(path, "");
+    chmod(path.c_str(), 0);
     std::string err;
     EXPECT_FALSE(serial_open(path, line_9600_8N1, err));
     EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
     EXPECT_NE(err.find("dialout"), std::string::npos) << err;
-    remove(path);
 }
 
 } // namespace
