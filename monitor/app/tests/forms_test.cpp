@@ -55,7 +55,7 @@ void qt_app() {
 struct FormsFixture : ::testing::Test {
     ScriptedDialogs dialogs;
     MONITOR_APP app;
-    TempDir dev{"dev"}; // no serial adapters for the port dialog
+    TEMP_DIR dev{"dev"}; // no serial adapters for the port dialog
 
     void SetUp() override {
         qt_app();
@@ -356,7 +356,7 @@ TEST_F(FormsFixture, RecordOnWithCancelledDialogLeavesOffChecked) {
 }
 
 TEST_F(FormsFixture, RecordingTurnsTheReelAndOffHidesIt) {
-    TempDir dir("rec");
+    TEMP_DIR dir("rec");
     setenv("DORV_COM1", "sim", 1);
     ASSERT_EQ(start({"-c1"}), -1);
     dialogs.files.push_back(dir.file("a.dvp"));
@@ -384,7 +384,7 @@ TEST_F(FormsFixture, RecordingTurnsTheReelAndOffHidesIt) {
 }
 
 TEST_F(FormsFixture, DeviceThatGoesAwayIsShownOnceAndThePanelsStay) {
-    TempDir dir("replay");
+    TEMP_DIR dir("replay");
     // Two health reports, then the end of the recording.
     spill(dir.file("t.dvp"),
           {0x10, 0x46, 0x00, 0x00, 0x10, 0x03, 0x10, 0x46, 0x00, 0x00, 0x10, 0x03});
@@ -406,7 +406,7 @@ TEST_F(FormsFixture, DeviceThatGoesAwayIsShownOnceAndThePanelsStay) {
 TEST_F(FormsFixture, SignalsCloseTheWindowTheRecordFileAndThePort) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
-        TempDir dir("rec");
+        TEMP_DIR dir("rec");
         setenv("DORV_COM1", "sim", 1);
         MONITOR_APP a;
         monitor_catch_signals(a);
@@ -500,7 +500,7 @@ TEST_F(FormsFixture, RunsAgainstDorvsimOnAPtyAndOnTcp) {
         EXPECT_EQ(serial->text(), c.status);
         EXPECT_EQ(a.main->findChild<QAction*>("ConfigureGPS")->isEnabled(), c.config_enabled);
         EXPECT_TRUE(rx->brushColor() == clLime);
-        TempDir dir("rec");
+        TEMP_DIR dir("rec");
         dialogs.files.push_back(dir.file("a.dvp"));
         a.main->findChild<QAction*>("RecordDataOn")->trigger();
         EXPECT_TRUE(wait_for([&] { return has_position_report(slurp(dir.file("a.dvp"))); }));
