@@ -11,6 +11,7 @@
 
 #include "mon_display.h"
 #include "serial_link.h"
+#include "t_parser.h"
 #include "t_struct.h"
 #include "track_model.h"
 #include "wgs84.h"
@@ -85,7 +86,7 @@ struct MON_REPORTS {
     DELTA_REF reference{};
     DELTA_POS delta{}; // as last shown
     MON_ROW rows[MON_ROWS];
-    uint8_t used_prn[8] = {};
+    uint8_t used_prn[RPT_0x6D_MAX_SVS] = {}; // of the last selection report
     uint8_t nused = 0;
     MON_POS_MODE pos_mode = MON_POS_NONE;
     MON_VEL_MODE vel_mode = MON_VEL_NONE;

@@ -400,6 +400,27 @@ TEST_F(Monitor, SatelliteRowsAgeOutAndShowWhichAreUsed) {
     EXPECT_EQ(d.get("Panel_SV2"), "12");
 }
 
+TEST_F(Monitor, ASelectionOfTwelveSatellitesMarksEveryOne) {
+    for (uint8_t prn = 1; prn <= 8; ++prn)
+        track_sat(prn);
+    // Later receivers use up to twelve; the simulator's encoder stops at eight.
+    DORVPKT p{};
+    p.code = 0x6D;
+    p.buf[0] = 0xC4; // 12 satellites, 3-D
+    const float dop = 1.0f;
+    for (int k = 0; k < 4; ++k)
+        bPutFloat(&dop, p.buf + 1 + 4 * k);
+    const uint8_t prns[12] = {1, 2, 3, 4, 5, 6, 7, 8, 20, 21, 22, 23};
+    std::copy(prns, prns + 12, p.buf + 17);
+    p.len = 29;
+    feed(p);
+    EXPECT_EQ(m.refused, 0u);
+    EXPECT_EQ(m.nused, 12);
+    for (const char* sv : {"Panel_SV1", "Panel_SV8"})
+        EXPECT_EQ(d.colour[sv], MON_LIME) << sv;
+    EXPECT_TRUE(track->sat[23].used);
+}
+
 TEST_F(Monitor, TrackingReportsFeedTheModel) {
     track_sat(7, 42.0f);
     used({7});
