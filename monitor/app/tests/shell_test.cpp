@@ -563,7 +563,7 @@ TEST_F(LinkFixture, LinesWithoutBreakAreNotProbedAndTheReceiverKeepsItsPort) {
         for (int i = 0; i < 7; ++i)
             break_tick(s);
         EXPECT_EQ(view.status, c.status);
-        EXPECT_EQ(s.probe_result, PROBE_SILENT);
+        EXPECT_EQ(s.reports.probe_result, PROBE_SILENT);
         EXPECT_TRUE(view.config_enabled);
         EXPECT_TRUE(commands_in(line->written).empty()); // no 0xBC
         // The report that came before is the poll tick's.
