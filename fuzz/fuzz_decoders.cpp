@@ -115,7 +115,7 @@ int natural_len(int rpt, const uint8_t* b, uint8_t param) {
     case 0x6F: return bGetShort(b + 2) + 1;
     case 0x7B: return 6;
     case 0xBB: return 40;
-    case 256 + 0x20: return 56;
+    case 256 + 0x20: return param & 1 ? RPT_0x8F20_LEN + RPT_0x8F20_EXTRA : RPT_0x8F20_LEN;
     default: return param;
     }
 }
@@ -138,7 +138,7 @@ int make_consistent(int rpt, uint8_t* b, uint8_t param) {
         b[20] = static_cast<uint8_t>(n);
         return len;
     }
-    case 0x6D: b[0] = static_cast<uint8_t>(b[0] % 0x90); return 17 + (b[0] >> 4);
+    case 0x6D: b[0] = static_cast<uint8_t>(b[0] % 0xD0); return 17 + (b[0] >> 4);
     case 0x47: b[0] = static_cast<uint8_t>(b[0] % 52); return 5 * b[0] + 1;
     case 0x7B: b[0] = 0; return 6;
     case 0xBB: b[0] = param & 1 ? 0 : 3; return 40;
@@ -234,6 +234,15 @@ void check_outputs(int rpt, const DORVPKT& p) {
                        same(a.lon, b.lon) && same(a.alt, b.alt);
             },
             [](const O& o, uint8_t k) { return is(o.id, k) && is(o.vel, k) && is(o.iodc, k); });
+        struct E {
+            uint8_t n, extra[RPT_0x8F20_EXTRA];
+        };
+        two_patterns<E>(
+            p, [](const DORVPKT& q, E& o) { return rpt_0x8F20_extra(q, o.n, o.extra); },
+            [](const E& a, const E& b) {
+                return a.n == b.n && a.n <= RPT_0x8F20_EXTRA && same(a.extra, b.extra);
+            },
+            [](const E& o, uint8_t k) { return is(o.n, k) && is(o.extra, k); });
         break;
     }
     case 0x58: {

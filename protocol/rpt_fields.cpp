@@ -33,6 +33,7 @@ void add_real(std::vector<DORV_FIELD>& out, const char* name, double v, bool sin
 
 void add_text(std::vector<DORV_FIELD>& out, const char* name, const uint8_t* p, int n) {
     static_assert(sizeof(DORV_FIELD::text) > 22, "room for the longest text field");
+    static_assert(sizeof(DORV_FIELD::text) > 2 * RPT_0x8F20_EXTRA, "room for the 0x8F-20 extra");
     DORV_FIELD& f = out.emplace_back();
     f.name = name;
     f.kind = DORV_FIELD_KIND::text;
@@ -195,6 +196,18 @@ DORV_RESULT fields_0x8F20(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
         add_int(out, "sv_prn", prn[i], i);
     for (int i = 0; i < RPT_0x8F20_SVS; ++i)
         add_int(out, "sv_IODC", iodc[i], i);
+    uint8_t n, extra[RPT_0x8F20_EXTRA];
+    rpt_0x8F20_extra(p, n, extra); // same length check as above
+    // One field, as hex: what the bytes mean is not known.
+    if (n > 0) {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        char text[2 * RPT_0x8F20_EXTRA];
+        for (int i = 0; i < n; ++i) {
+            text[2 * i] = hex[extra[i] >> 4];
+            text[2 * i + 1] = hex[extra[i] & 15];
+        }
+        add_text(out, "extra", reinterpret_cast<const uint8_t*>(text), 2 * n);
+    }
     return DORV_OK;
 }
 

@@ -529,7 +529,7 @@ DORV_RESULT rpt_0x6D(const DORVPKT& rpt, uint8_t& nsvs, uint8_t& manual_mode, ui
     if (rpt.len < 1 || rpt.len > DORV_MAX_DATA) return DORV_BAD_LENGTH;
     const uint8_t b0 = rpt.buf[0];
     nsvs = b0 >> 4; // written even when the report is refused
-    if (b0 >= 0x90 || rpt.len != 17 + nsvs) return DORV_BAD_LENGTH;
+    if (nsvs > RPT_0x6D_MAX_SVS || rpt.len != 17 + nsvs) return DORV_BAD_LENGTH;
     manual_mode = b0 & 0x08;
     ndim = b0 & 0x07;
     pdop = bGetSingle(rpt.buf + 1);
@@ -558,6 +558,11 @@ DORV_RESULT rpt_0xBB(const DORVPKT& rpt, DORV_RCVR_CFG& cfg) {
     return DORV_OK;
 }
 
+// The layout's 56 bytes, or those and the extra ones of later receivers.
+static bool rpt_0x8F20_len_ok(const DORVPKT& rpt) {
+    return rpt.len == RPT_0x8F20_LEN || rpt.len == RPT_0x8F20_LEN + RPT_0x8F20_EXTRA;
+}
+
 DORV_RESULT rpt_0x8F20(const DORVPKT& rpt, uint8_t& subpacket_id, double (&vel_enu)[3],
                        double& time_of_fix, double& lat, double& lon, double& alt,
                        int16_t& datum_index, uint8_t& info, uint8_t& nsvs, int16_t& week_num,
@@ -566,7 +571,7 @@ DORV_RESULT rpt_0x8F20(const DORVPKT& rpt, uint8_t& subpacket_id, double (&vel_e
     // match its other outputs to the last digit.
     constexpr double pi = 3.1415926535898, two_pi = 6.2831853071796;
     constexpr double angle_scale = 1.462918079267163e-09;
-    if (rpt.len != 56) return DORV_BAD_LENGTH;
+    if (!rpt_0x8F20_len_ok(rpt)) return DORV_BAD_LENGTH;
     const uint8_t* b = rpt.buf;
     subpacket_id = b[0];
     const double vel_scale = (b[24] & 0x01) ? 0.02 : 0.005;
@@ -674,7 +679,15 @@ DORV_RESULT rpt_0x6F01(const DORVPKT& rpt, cph1_msg_struct& msg) {
 }
 
 DORV_RESULT rpt_0x8F20_utc(const DORVPKT& rpt, uint8_t& utc_offset) {
-    if (rpt.len != 56) return DORV_BAD_LENGTH;
+    if (!rpt_0x8F20_len_ok(rpt)) return DORV_BAD_LENGTH;
     utc_offset = rpt.buf[29];
+    return DORV_OK;
+}
+
+DORV_RESULT rpt_0x8F20_extra(const DORVPKT& rpt, uint8_t& n, uint8_t (&extra)[RPT_0x8F20_EXTRA]) {
+    if (!rpt_0x8F20_len_ok(rpt)) return DORV_BAD_LENGTH;
+    n = static_cast<uint8_t>(rpt.len - RPT_0x8F20_LEN);
+    for (int i = 0; i < RPT_0x8F20_EXTRA; ++i)
+        extra[i] = i < n ? rpt.buf[RPT_0x8F20_LEN + i] : 0;
     return DORV_OK;
 }

@@ -37,10 +37,15 @@ bool dorv_input_block_uses_sse2();
 // wrong length. The ID is not looked at: the caller has dispatched on it.
 
 // Largest per-satellite lists: 0x47 fits 51 five-byte entries in 256 bytes;
-// 0x6D announces at most 8 (byte 0 below 0x90); 0x8F-20 always has 8.
+// 0x6D announces at most 12 (byte 0 below 0xD0; receivers of a later
+// generation list more than 8); 0x8F-20 always has 8.
 inline constexpr int RPT_0x47_MAX_SVS = 51;
-inline constexpr int RPT_0x6D_MAX_SVS = 8;
+inline constexpr int RPT_0x6D_MAX_SVS = 12;
 inline constexpr int RPT_0x8F20_SVS = 8;
+// 0x8F-20 is 56 bytes; receivers of a later generation append 8 more,
+// which are passed on undecoded.
+inline constexpr int RPT_0x8F20_LEN = 56;
+inline constexpr int RPT_0x8F20_EXTRA = 8;
 
 // stop_bits is 1 when the wire byte is 7, else 2.
 DORV_RESULT rpt_0x3D(const DORVPKT& rpt, uint8_t& tx_baud_index, uint8_t& rx_baud_index,
@@ -150,7 +155,7 @@ DORV_RESULT rpt_0x8F40(const DORVPKT& rpt, uint8_t& Flags, uint8_t& HeartBeatSen
 DORV_RESULT rpt_0x47(const DORVPKT& rpt, uint8_t& nsvs, uint8_t (&sv_prn)[RPT_0x47_MAX_SVS],
                      float (&snr)[RPT_0x47_MAX_SVS]);
 // Satellite selection and DOPs. nsvs (bits 4-7 of byte 0) is written before
-// any check; byte 0 of 0x90 or more (over 8 satellites) is refused.
+// any check; byte 0 of 0xD0 or more (over 12 satellites) is refused.
 // manual_mode is byte 0 AND 8; ndim is bits 0-2.
 DORV_RESULT rpt_0x6D(const DORVPKT& rpt, uint8_t& nsvs, uint8_t& manual_mode, uint8_t& ndim,
                      float& pdop, float& hdop, float& vdop, float& tdop,
@@ -159,7 +164,8 @@ DORV_RESULT rpt_0x6D(const DORVPKT& rpt, uint8_t& nsvs, uint8_t& manual_mode, ui
 // right length any other subcode is written to bSubcode and refused.
 DORV_RESULT rpt_0xBB(const DORVPKT& rpt, DORV_RCVR_CFG& cfg);
 // Position and velocity, scaled: vel_enu m/s, time_of_fix s, lat/lon
-// radians (lon in -pi..pi), alt m. datum_index is byte 26 - 1.
+// radians (lon in -pi..pi), alt m. datum_index is byte 26 - 1. Length 56,
+// or 56 + RPT_0x8F20_EXTRA with the extra bytes not looked at.
 DORV_RESULT rpt_0x8F20(const DORVPKT& rpt, uint8_t& subpacket_id, double (&vel_enu)[3],
                        double& time_of_fix, double& lat, double& lon, double& alt,
                        int16_t& datum_index, uint8_t& info, uint8_t& nsvs, int16_t& week_num,
@@ -176,3 +182,6 @@ DORV_RESULT rpt_0x6F01(const DORVPKT& rpt, cph1_msg_struct& msg);
 // GPS - UTC offset in whole seconds that the 0x8F-20 report carries in byte
 // 29, between nsvs and week_num; the display shows it with the GPS time.
 DORV_RESULT rpt_0x8F20_utc(const DORVPKT& rpt, uint8_t& utc_offset);
+// The bytes of a 0x8F-20 report after its 56: n is 0, or RPT_0x8F20_EXTRA
+// for the longer form; extra is zero after the n bytes.
+DORV_RESULT rpt_0x8F20_extra(const DORVPKT& rpt, uint8_t& n, uint8_t (&extra)[RPT_0x8F20_EXTRA]);

@@ -996,6 +996,13 @@ void rpt_8F20(const DORVPKT& rpt) {
     for (int i = 0; i < RPT_0x8F20_SVS; ++i) {
         if (sv_prn[i] != 0) put(" %02d/%d", sv_prn[i], sv_IODC[i]);
     }
+    uint8_t n, extra[RPT_0x8F20_EXTRA];
+    rpt_0x8F20_extra(rpt, n, extra);
+    if (n > 0) {
+        put("\n   Extra:");
+        for (int i = 0; i < n; ++i)
+            put(" %02X", extra[i]);
+    }
 }
 
 void rpt_8F23(const DORVPKT& rpt) {

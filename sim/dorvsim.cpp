@@ -59,13 +59,20 @@ bool to_long(const char* s, long lo, long hi, long& v) {
     return *s != 0 && *end == 0 && errno == 0 && v >= lo && v <= hi;
 }
 
+// A device, port or file that cannot be used, a write error.
 int fail(const std::string& msg) {
     std::fprintf(stderr, "dorvsim: %s\n", msg.c_str());
     return 1;
 }
 
+// A bad option or argument, before anything is made.
+int usage_error(const std::string& msg) {
+    std::fprintf(stderr, "dorvsim: %s\n", msg.c_str());
+    return 2;
+}
+
 // 0 to go on, else the exit status (help, version: 0 after printing;
-// errors: 1).
+// errors: 2).
 int parse_args(int argc, char** argv, ARGS& a, bool& done) {
     done = false;
     for (int i = 1; i < argc; ++i) {
@@ -96,18 +103,19 @@ int parse_args(int argc, char** argv, ARGS& a, bool& done) {
             continue;
         }
         if (arg.rfind("--", 0) != 0)
-            return fail("unexpected argument \"" + arg + "\" (see --help)");
-        if (!value(val)) return fail(arg + " needs a value (see --help)");
+            return usage_error("unexpected argument \"" + arg + "\" (see --help)");
+        if (!value(val)) return usage_error(arg + " needs a value (see --help)");
         long n = 0;
         if (arg == "--link") {
             a.link = val;
         } else if (arg == "--tcp") {
-            if (!to_long(val.c_str(), 0, 65535, n)) return fail("--tcp: not a port number: " + val);
+            if (!to_long(val.c_str(), 0, 65535, n))
+                return usage_error("--tcp: not a port number: " + val);
             a.mode = ARGS::TCP;
             a.port = static_cast<int>(n);
         } else if (arg == "--seconds") {
             if (!to_long(val.c_str(), 1, 100000000, n))
-                return fail("--seconds: not a whole number of seconds: " + val);
+                return usage_error("--seconds: not a whole number of seconds: " + val);
             a.mode = ARGS::FILE_OUT;
             a.seconds = n;
         } else if (arg == "--out") {
@@ -119,8 +127,8 @@ int parse_args(int argc, char** argv, ARGS& a, bool& done) {
         }
     }
     // An option that the chosen mode would ignore is a mistake worth saying.
-    if (!a.out.empty() && a.mode != ARGS::FILE_OUT) return fail("--out needs --seconds");
-    if (!a.link.empty() && a.mode != ARGS::PTY) return fail("--link goes with --pty only");
+    if (!a.out.empty() && a.mode != ARGS::FILE_OUT) return usage_error("--out needs --seconds");
+    if (!a.link.empty() && a.mode != ARGS::PTY) return usage_error("--link goes with --pty only");
     return 0;
 }
 
@@ -316,7 +324,7 @@ int main(int argc, char** argv) {
     if (int rc = parse_args(argc, argv, a, done); rc != 0 || done) return rc;
     SIM_OPTIONS opt;
     std::string error;
-    if (!sim_parse_options(a.options, opt, error)) return fail(error);
+    if (!sim_parse_options(a.options, opt, error)) return usage_error(error);
     SIM_WIRE w;
     if (!sim_wire_init(w, opt, sim_start_time(opt), error)) return fail(error);
 

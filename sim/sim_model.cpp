@@ -10,6 +10,14 @@
 
 // ---- GPS time --------------------------------------------------------------
 
+namespace {
+
+bool time_in_range(double t) {
+    return t >= 0 && t < (SIM_MAX_WEEK + 1.0) * GPS_WEEK_SECONDS; // false for NaN
+}
+
+} // namespace
+
 bool sim_parse_time(const std::string& text, double& gps_time) {
     int y, mo, d, h, mi, s;
     char tail = 0;
@@ -25,8 +33,10 @@ bool sim_parse_time(const std::string& text, double& gps_time) {
         tm.tm_hour = h;
         tm.tm_min = mi;
         tm.tm_sec = s;
-        gps_time = unix_to_gps(static_cast<double>(timegm(&tm)), SIM_UTC_OFFSET);
-        return gps_time >= 0;
+        const double t = unix_to_gps(static_cast<double>(timegm(&tm)), SIM_UTC_OFFSET);
+        if (!time_in_range(t)) return false;
+        gps_time = t;
+        return true;
     }
     const char* p = text.c_str();
     char* end = nullptr;
@@ -35,13 +45,13 @@ bool sim_parse_time(const std::string& text, double& gps_time) {
     if (*end == ':') {
         const char* q = end + 1;
         const double tow = std::strtod(q, &end);
-        if (end == q || *end != 0 || first < 0 || first != std::floor(first) || tow < 0 ||
-            tow >= GPS_WEEK_SECONDS)
+        if (end == q || *end != 0 || !(first >= 0 && first <= SIM_MAX_WEEK) ||
+            first != std::floor(first) || !(tow >= 0 && tow < GPS_WEEK_SECONDS))
             return false;
         gps_time = first * GPS_WEEK_SECONDS + tow;
         return true;
     }
-    if (*end != 0 || first < 0) return false;
+    if (*end != 0 || !time_in_range(first)) return false;
     gps_time = first;
     return true;
 }
@@ -125,20 +135,90 @@ SIM_ALMANAC sim_synthetic_almanac(double gps_time) {
     return alm;
 }
 
+namespace {
+
+// One line of a satellite's YUMA entry: the text its key holds, and the
+// range the orbit model can work with. The order matters: "Rate of Right
+// Ascen" holds "Right Ascen", and "Right Ascen at Week" holds "Week".
+struct YUMA_FIELD {
+    const char* key;
+    double lo, hi;
+    bool hi_excluded;
+    bool whole;
+    const char* range; // for the message
+};
+
+constexpr double TWO_PI = 2 * SIM_PI;
+
+constexpr YUMA_FIELD yuma_fields[] = {
+    {"ID", 1, SIM_MAX_PRN, false, true, "a PRN from 1 to 32"},
+    {"Health", 0, 255, false, true, "a whole number from 0 to 255"},
+    {"Eccentricity", 0, 1, true, false, "from 0 to below 1"},
+    {"Time of Applicability", 0, GPS_WEEK_SECONDS, true, false, "from 0 to below 604800 s"},
+    {"Inclination", 0, SIM_PI, false, false, "from 0 to pi rad"},
+    {"Rate of Right Ascen", -1e-6, 1e-6, false, false, "from -1e-6 to 1e-6 rad/s"},
+    // Below 2500 the orbit would lie inside the Earth.
+    {"SQRT(A)", 2500, 10000, false, false, "from 2500 to 10000 m^1/2"},
+    {"Right Ascen at Week", -TWO_PI, TWO_PI, false, false, "from -2pi to 2pi rad"},
+    {"Argument of Perigee", -TWO_PI, TWO_PI, false, false, "from -2pi to 2pi rad"},
+    {"Mean Anom", -TWO_PI, TWO_PI, false, false, "from -2pi to 2pi rad"},
+    {"Af0", -0.01, 0.01, false, false, "from -0.01 to 0.01 s"},
+    {"Af1", -1e-6, 1e-6, false, false, "from -1e-6 to 1e-6 s/s"},
+    {"week", 0, SIM_MAX_WEEK, false, true, "a whole number from 0 to 32767"},
+};
+
+bool in_range(const YUMA_FIELD& f, double v) {
+    // Written so that NaN fails every test.
+    if (!(v >= f.lo && (f.hi_excluded ? v < f.hi : v <= f.hi))) return false;
+    return !f.whole || v == std::floor(v);
+}
+
+void set_field(SIM_ALM& a, size_t field, double v) {
+    switch (field) {
+    case 0: a.prn = static_cast<uint8_t>(v); break;
+    case 1: a.health = static_cast<uint8_t>(v); break;
+    case 2: a.e = v; break;
+    case 3: a.t_oa = v; break;
+    case 4: a.i_0 = v; break;
+    case 5: a.OMEGADOT = v; break;
+    case 6: a.sqrt_A = v; break;
+    case 7: a.OMEGA_0 = v; break;
+    case 8: a.omega = v; break;
+    case 9: a.M_0 = v; break;
+    case 10: a.a_f0 = v; break;
+    case 11: a.a_f1 = v; break;
+    case 12: a.week = static_cast<int>(v); break;
+    }
+}
+
+std::string trimmed(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+} // namespace
+
 bool sim_parse_yuma(const std::string& text, SIM_ALMANAC& alm, std::string& error) {
+    static_assert(std::size(yuma_fields) == 13, "set_field numbers the fields");
     std::istringstream in(text);
     std::string line;
+    SIM_ALMANAC read;
     SIM_ALM cur;
-    int fields = 0, count = 0;
+    constexpr unsigned all = (1u << std::size(yuma_fields)) - 1;
+    unsigned seen = 0; // fields of the current entry
+    int count = 0, number = 0;
+    // An entry that lacks a field is left out.
     auto flush = [&] {
-        if (fields >= 13 && cur.prn >= 1 && cur.prn <= SIM_MAX_PRN) {
-            alm.sv[cur.prn - 1] = cur;
+        if (seen == all) { // so the PRN is in range
+            read.sv[cur.prn - 1] = cur;
             ++count;
         }
         cur = SIM_ALM{};
-        fields = 0;
+        seen = 0;
     };
     while (std::getline(in, line)) {
+        ++number;
         if (line.find("********") != std::string::npos) {
             flush();
             continue;
@@ -146,46 +226,29 @@ bool sim_parse_yuma(const std::string& text, SIM_ALMANAC& alm, std::string& erro
         const auto colon = line.find(':');
         if (colon == std::string::npos) continue;
         const std::string key = line.substr(0, colon);
-        const char* val = line.c_str() + colon + 1;
+        size_t field = 0;
+        while (field < std::size(yuma_fields) &&
+               key.find(yuma_fields[field].key) == std::string::npos)
+            ++field;
+        if (field == std::size(yuma_fields)) continue;
+        const YUMA_FIELD& f = yuma_fields[field];
+        const std::string val = trimmed(line.substr(colon + 1));
         char* end = nullptr;
-        const double v = std::strtod(val, &end);
-        if (end == val) continue;
-        auto has = [&](const char* k) { return key.find(k) != std::string::npos; };
-        if (has("ID"))
-            cur.prn = static_cast<uint8_t>(v);
-        else if (has("Health"))
-            cur.health = static_cast<uint8_t>(v);
-        else if (has("Eccentricity"))
-            cur.e = v;
-        else if (has("Time of Applicability"))
-            cur.t_oa = v;
-        else if (has("Inclination"))
-            cur.i_0 = v;
-        else if (has("Rate of Right Ascen"))
-            cur.OMEGADOT = v;
-        else if (has("SQRT(A)"))
-            cur.sqrt_A = v;
-        else if (has("Right Ascen at Week"))
-            cur.OMEGA_0 = v;
-        else if (has("Argument of Perigee"))
-            cur.omega = v;
-        else if (has("Mean Anom"))
-            cur.M_0 = v;
-        else if (has("Af0"))
-            cur.a_f0 = v;
-        else if (has("Af1"))
-            cur.a_f1 = v;
-        else if (has("week"))
-            cur.week = static_cast<int>(v);
-        else
-            continue;
-        ++fields;
+        const double v = std::strtod(val.c_str(), &end);
+        if (val.empty() || *end != 0 || !in_range(f, v)) {
+            error = "line " + std::to_string(number) + ": " + trimmed(key) + ": \"" + val +
+                    "\" is not " + (val.empty() || *end != 0 ? "a number" : f.range);
+            return false;
+        }
+        set_field(cur, field, v);
+        seen |= 1u << field;
     }
     flush();
     if (count == 0) {
         error = "no satellite almanac found";
         return false;
     }
+    alm = read;
     return true;
 }
 

@@ -21,12 +21,14 @@ inline constexpr int SIM_UTC_OFFSET = 18;              // GPS - UTC, s
 inline constexpr int SIM_MAX_PRN = 32;
 inline constexpr int SIM_CHANNELS = 12;
 inline constexpr int SIM_MAX_USED = 8;
+inline constexpr int SIM_MAX_WEEK = 32767; // reports carry the week in 16 signed bits
 
 // ---- GPS time --------------------------------------------------------------
 // Simulated time is GPS seconds since the start of week 0 (gps_time.h).
 
 // Reads a start time: "YYYY-MM-DDTHH:MM:SS" (UTC), "WEEK:TOW" or plain GPS
-// seconds. False when the text is none of these.
+// seconds. False when the text is none of these, or the time is not in GPS
+// weeks 0 to SIM_MAX_WEEK.
 bool sim_parse_time(const std::string& text, double& gps_time);
 
 // ---- Almanac -------------------------------------------------------------
@@ -48,8 +50,10 @@ struct SIM_ALMANAC {
 // Thirty satellites in six planes at 55 degrees, referenced to the almanac
 // epoch at or before gps_time. The same time gives the same almanac.
 SIM_ALMANAC sim_synthetic_almanac(double gps_time);
-// Reads a YUMA almanac text. Satellites it does not list stay unused. False
-// with error set when no satellite could be read.
+// Reads a YUMA almanac text. Satellites it does not list stay unused; an
+// entry that lacks a field is left out. False with error set, and alm
+// unchanged, when no satellite could be read or a field is not a number in
+// its range (the error gives the line and the field).
 bool sim_parse_yuma(const std::string& text, SIM_ALMANAC& alm, std::string& error);
 
 // ---- Geometry --------------------------------------------------------------

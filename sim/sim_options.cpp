@@ -1,5 +1,6 @@
 #include "sim_options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -59,7 +60,7 @@ bool sim_parse_options(const std::string& text, SIM_OPTIONS& opt, std::string& e
         const size_t eq = item.find('=');
         const std::string key = item.substr(0, eq);
         const std::string val = eq == std::string::npos ? "" : item.substr(eq + 1);
-        auto fail = [&](const char* why) {
+        auto fail = [&](const std::string& why) {
             error = "simulator option \"" + item + "\": " + why;
             return false;
         };
@@ -68,12 +69,15 @@ bool sim_parse_options(const std::string& text, SIM_OPTIONS& opt, std::string& e
             char* e = nullptr;
             errno = 0;
             const unsigned long long s = std::strtoull(val.c_str(), &e, 0);
-            if (val.empty() || *e != 0 || errno != 0 || val[0] == '-')
-                return fail("not a whole number");
+            if (val.empty() || *e != 0 || errno != 0 ||
+                !std::isdigit(static_cast<unsigned char>(val[0])))
+                return fail("not a whole number from 0 to 2^64 - 1");
             opt.seed = s;
         } else if (key == "start") {
             if (!sim_parse_time(val, opt.start))
-                return fail("not a time (YYYY-MM-DDTHH:MM:SS, WEEK:TOW or GPS seconds)");
+                return fail("not a time (YYYY-MM-DDTHH:MM:SS, WEEK:TOW or GPS seconds) "
+                            "from GPS week 0 to " +
+                            std::to_string(SIM_MAX_WEEK));
             opt.start_set = true;
         } else if (key == "faults") {
             std::string bad;
@@ -116,7 +120,8 @@ bool sim_parse_options(const std::string& text, SIM_OPTIONS& opt, std::string& e
                 return fail("not a speed from 0 to 300 m/s");
             opt.speed = d;
         } else if (key == "heading") {
-            if (!to_double(val, d)) return fail("not a number of degrees");
+            if (!to_double(val, d) || d < -360 || d > 360)
+                return fail("not a heading from -360 to 360 degrees");
             opt.heading_deg = d;
         } else if (key == "parity") {
             if (val == "none" || val == "odd" || val == "even")
@@ -141,14 +146,16 @@ double sim_start_time(const SIM_OPTIONS& opt) {
 const char* sim_options_help() {
     return "  seed=N          seed of the noise and the faults (default 1)\n"
            "  start=TIME      GPS time at start: YYYY-MM-DDTHH:MM:SS (UTC), WEEK:TOW or\n"
-           "                  GPS seconds (default: the host clock)\n"
+           "                  GPS seconds, weeks 0 to 32767 (default: the host clock)\n"
            "  faults=LIST     faults joined by '+': noise, text, corrupt, drop, length,\n"
            "                  long; or all, none (default none)\n"
            "  rate=P          chance per report of each fault, 0 to 1 (default 0.05)\n"
            "  firmware=old    an older receiver: binary only, version 5 (default new)\n"
            "  all=1           also send one of every other report in turn, each second\n"
            "  almanac=FILE    a YUMA almanac instead of the built-in constellation\n"
-           "  lat=D,lon=D,alt=M   the site (default 48.8566, 2.3522, 60 m)\n"
-           "  speed=V,heading=D   move along a straight track (m/s, degrees from north)\n"
+           "  lat=D,lon=D,alt=M   the site (default 48.8566, 2.3522, 60 m): latitude\n"
+           "                  -89.9 to 89.9, longitude -180 to 180, height -500 to 20000 m\n"
+           "  speed=V,heading=D   move along a straight track: 0 to 300 m/s, heading\n"
+           "                  -360 to 360 degrees from north\n"
            "  parity=P        port 0's parity, none, odd or even (default none)\n";
 }

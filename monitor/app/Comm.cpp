@@ -60,6 +60,10 @@ void TForm_Comm::FormCreate(const QStringList& args) {
 
 void TForm_Comm::Button_ContinueClick() {
     const int id = group_.checkedId();
+    if (id == ID_TCP && ui.Edit_Tcp->text().trimmed().isEmpty()) {
+        ui.Edit_Tcp->setFocus(); // a server to connect to first
+        return;
+    }
     if (id >= 1 && id <= 4)
         choice = {id, {}};
     else if (id == ID_SIM)

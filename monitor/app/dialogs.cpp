@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "gpsalm.h"
@@ -30,7 +31,8 @@ std::optional<std::string> QtDialogs::choose_record_file() {
     dlg.selectFile(" ");
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     const QString name = dlg.selectedFiles().first();
-    if (name.trimmed().isEmpty()) return std::nullopt;
+    // The blank the dialog started with, accepted as it was.
+    if (QFileInfo(name).completeBaseName().trimmed().isEmpty()) return std::nullopt;
     return name.toStdString();
 }
 

@@ -252,11 +252,13 @@ void TForm_Main::disable_receiver_config() {
 }
 
 void TForm_Main::show_port_status(const std::string& text) {
+    if (port_lost_) return; // settings of a port that is gone mean nothing
     ui.Panel_Serial->setText(QString::fromStdString(text));
 }
 
 void TForm_Main::show_port_lost(const std::string& device, const std::string& reason) {
     // Once: the link closes the device, so nothing reports it again.
+    port_lost_ = true;
     ui.Panel_Serial->setText(QString("COM%1 lost").arg(shell.port_number));
     ui.Panel_Hint->setText(QString::fromStdString(device + ": " + reason));
 }

@@ -109,4 +109,5 @@ class TForm_Main : public QMainWindow, public MonitorView {
     LinkPort port_{shell};
     MONITOR_FORMS forms_;
     bool destroyed_ = false;
+    bool port_lost_ = false;
 };

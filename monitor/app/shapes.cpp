@@ -6,7 +6,6 @@
 
 TShape::TShape(QWidget* parent) : QWidget(parent) {
     setFixedSize(7, 7);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 void TShape::setBrushColor(const QColor& c) {

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
-// The VCL colours the forms name.
+// The colours the forms use, by their classic names.
 inline const QColor clGray{128, 128, 128};
 inline const QColor clLime{0, 255, 0};
 inline const QColor clYellow{255, 255, 0};

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "gps_time.h"
 #include "t_parser.h"
@@ -56,6 +57,17 @@ void settings_received(MON_REPORTS& m, int report) {
 
 // ---- Degrees and minutes ---------------------------------------------------
 
+// Radians to degrees in the precision of T: the product is rounded once, to
+// T. Beyond the range of a float it is infinite (a garbled report).
+template <class T> T degrees(T rad) {
+    const double d = rad * R2D;
+    if constexpr (sizeof(T) < sizeof(double)) {
+        if (std::fabs(d) > std::numeric_limits<T>::max())
+            return std::copysign(std::numeric_limits<T>::infinity(), static_cast<T>(d));
+    }
+    return static_cast<T>(d);
+}
+
 template <class T> struct DEG_MIN {
     char hemi;
     int deg;
@@ -63,17 +75,24 @@ template <class T> struct DEG_MIN {
 };
 
 // Truncated degrees and the remainder in minutes, in the precision of T.
+// Values no angle has (NaN, 1e30 from a garbled report) show as they are,
+// without being converted to an int.
 template <class T> DEG_MIN<T> deg_min(T deg, char pos, char neg) {
     const char hemi = deg < 0 ? neg : pos;
     const T a = std::fabs(deg);
-    const int d = static_cast<int>(a);
+    const int d = a < static_cast<T>(1e6) ? static_cast<int>(a) : 0;
     return {hemi, d, (a - static_cast<T>(d)) * static_cast<T>(60)};
 }
 
 // ---- Time ------------------------------------------------------------------
 
+// The date in the time scale of the times of fix: a UTC date turns 18 s or
+// so after the GPS one. Written only when the day changed.
 void show_date(MON_REPORTS& m) {
     const double t = m.gps_time - (m.utc_times ? m.utc_offset : 0.0);
+    const int64_t day = static_cast<int64_t>(std::floor(t / 86400.0));
+    if (day == m.shown_day) return;
+    m.shown_day = day;
     const time_t secs = static_cast<time_t>(std::floor(GPS_UNIX_EPOCH + t));
     tm cal{};
     if (!gmtime_r(&secs, &cal)) return;
@@ -98,14 +117,13 @@ void show_time_of_fix(MON_REPORTS& m, float time_of_fix) {
     // report does.
     if (t < m.gps_time - GPS_WEEK_SECONDS / 2) t += GPS_WEEK_SECONDS;
     if (t > m.gps_time + GPS_WEEK_SECONDS / 2) t -= GPS_WEEK_SECONDS;
-    const int old_day = static_cast<int>(std::floor(m.gps_time / 86400.0));
     m.gps_time = t;
     const int w = gps_week(t);
     if (w != m.week) {
         m.week = w;
         put(m, "Panel_Week", "%d", w);
     }
-    if (static_cast<int>(std::floor(t / 86400.0)) != old_day) show_date(m);
+    show_date(m);
 }
 
 void set_pc_clock(MON_REPORTS& m, float tow, int week, float utc_offset) {
@@ -123,10 +141,11 @@ void set_pc_clock(MON_REPORTS& m, float tow, int week, float utc_offset) {
     }
     if (!m.hooks.message) return;
     if (err == EPERM)
-        m.hooks.message(title, "The PC clock was not set: this program has not the right to set "
-                               "the system clock.\n\nTo give it that right, run as root:\n    "
-                               "setcap cap_sys_time+ep " +
-                                   m.program_path + "\nor start the program as root.");
+        m.hooks.message(title,
+                        "The PC clock was not set: this program does not have the right "
+                        "to set the system clock.\n\nTo give it that right, run as root:\n    "
+                        "setcap cap_sys_time+ep " +
+                            m.program_path + "\nor start the program as root.");
     else
         m.hooks.message(title, std::string("The PC clock was not set: ") + std::strerror(err));
 }
@@ -185,8 +204,8 @@ template <class T> void show_lla(MON_REPORTS& m, const char* hint, T lat, T lon,
     m.shown_lla[1] = static_cast<double>(lon);
     m.shown_lla[2] = static_cast<double>(alt);
     position_source(m, MON_POS_LLA, hint);
-    const DEG_MIN<T> la = deg_min(static_cast<T>(lat * R2D), 'N', 'S');
-    const DEG_MIN<T> lo = deg_min(static_cast<T>(lon * R2D), 'E', 'W');
+    const DEG_MIN<T> la = deg_min(degrees(lat), 'N', 'S');
+    const DEG_MIN<T> lo = deg_min(degrees(lon), 'E', 'W');
     put(m, "Panel_NorthSouth", "%c", la.hemi);
     put(m, "Panel_LatDeg", "%d" DEGREE_SIGN, la.deg);
     put(m, "Panel_LatMin", "%.5f'", static_cast<double>(la.min));
@@ -292,6 +311,7 @@ short show_gps_time(MON_REPORTS& m, const DORVPKT& p) {
         m.gps_time = gps_time_of(week, tow);
         show_date(m);
     } else {
+        m.shown_day = MON_NO_DAY;
         text(m, "Panel_Date", "?");
     }
     if (m.pc_time_requested) {
@@ -425,9 +445,9 @@ short show_tracking_status(MON_REPORTS& m, const DORVPKT& p) {
                  bad_data, collecting))
         return 1;
     if (prn < 1 || prn > TRACK_MAX_PRN) return 0;
-    float az = static_cast<float>(std::fmod(azim * R2D, 360.0));
+    float az = std::fmod(degrees(azim), 360.0f);
     if (az < 0) az += 360.0f;
-    const float el = static_cast<float>(elev * R2D);
+    const float el = degrees(elev);
     const int i = row_for(m, prn);
     m.rows[i] = {MON_ROW_COUNTDOWN, prn, chan, level, az, el};
     put(m, SV_PANELS[i], "%d", prn);

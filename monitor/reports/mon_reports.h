@@ -11,6 +11,7 @@
 
 #include "mon_display.h"
 #include "serial_link.h"
+#include "t_parser.h"
 #include "t_struct.h"
 #include "track_model.h"
 #include "wgs84.h"
@@ -18,6 +19,7 @@
 inline constexpr int MON_ROWS = 8; // satellite rows of the main and tracking windows
 // Seconds a satellite row stays after its last tracking report.
 inline constexpr int MON_ROW_COUNTDOWN = 5;
+inline constexpr int64_t MON_NO_DAY = INT64_MIN;
 
 // What the handlers need from the rest of the program. Any may be empty.
 struct MON_HOOKS {
@@ -76,6 +78,7 @@ struct MON_REPORTS {
     // Display state kept between reports.
     double gps_time = 0; // week x 604800 + time of week, s
     bool have_week = false;
+    int64_t shown_day = MON_NO_DAY; // of Panel_Date, days since the GPS epoch
     int week = 0;
     float utc_offset = 0;   // GPS - UTC, s, from the last time report
     bool utc_times = false; // times of fix are UTC (I/O options)
@@ -83,7 +86,7 @@ struct MON_REPORTS {
     DELTA_REF reference{};
     DELTA_POS delta{}; // as last shown
     MON_ROW rows[MON_ROWS];
-    uint8_t used_prn[8] = {};
+    uint8_t used_prn[RPT_0x6D_MAX_SVS] = {}; // of the last selection report
     uint8_t nused = 0;
     MON_POS_MODE pos_mode = MON_POS_NONE;
     // The position now shown, by pos_mode: radians and metres, or metres.

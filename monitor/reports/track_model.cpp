@@ -35,6 +35,8 @@ bool track_live(const TRACK_SAT& s) {
 
 void track_satellite(TRACK_MODEL& m, int prn, int chan, float level, float az_deg, float el_deg) {
     if (prn < 1 || prn > TRACK_MAX_PRN) return;
+    // A garbled report draws nowhere.
+    if (!std::isfinite(level) || !std::isfinite(az_deg) || !std::isfinite(el_deg)) return;
     TRACK_SAT& s = m.sat[prn];
     az_deg = std::fmod(az_deg, 360.0f);
     if (az_deg < 0) az_deg += 360.0f;
@@ -45,7 +47,7 @@ void track_satellite(TRACK_MODEL& m, int prn, int chan, float level, float az_de
     s.el = el_deg;
     s.age = 0;
     ++m.sat_changes;
-    if (!(el_deg >= 0.0f && el_deg <= 90.0f) || !std::isfinite(level)) return;
+    if (!(el_deg >= 0.0f && el_deg <= 90.0f)) return;
     const int ea = std::min(static_cast<int>(el_deg) / TRACK_CELL_DEG, TRACK_EL_CELLS - 1);
     const int aa = std::min(static_cast<int>(az_deg) / TRACK_CELL_DEG, TRACK_AZ_CELLS - 1);
     float& best = m.sky_best[ea][aa];

@@ -72,7 +72,8 @@ struct TRACK_MODEL {
 
 void track_clear(TRACK_MODEL& m);
 
-// A tracking report. Degrees; a PRN outside 1..32 is ignored.
+// A tracking report. Degrees; a PRN outside 1..32, or a value that is not a
+// number, and the report is ignored.
 void track_satellite(TRACK_MODEL& m, int prn, int chan, float level, float az_deg, float el_deg);
 // The satellites used in the fix; every other one is not.
 void track_used(TRACK_MODEL& m, const uint8_t* prn, int n);

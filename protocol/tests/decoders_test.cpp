@@ -719,7 +719,8 @@ TEST(SatelliteSelection, CountIsWrittenBeforeTheChecks) {
         uint8_t b0;
         int len;
         int nsvs; // as written
-    } refused[] = {{0x44, 20, 4}, {0x44, 22, 4}, {0x90, 26, 9}, {0xF3, 32, 15}};
+    } refused[] = {{0x44, 20, 4},  {0x44, 22, 4},  {0xC4, 28, 12},
+                   {0xC4, 30, 12}, {0xD0, 30, 13}, {0xF3, 32, 15}};
     for (auto c : refused) {
         n = K;
         manual = ndim = K;
@@ -732,12 +733,25 @@ TEST(SatelliteSelection, CountIsWrittenBeforeTheChecks) {
         EXPECT_EQ(ndim, K);
         EXPECT_EQ(pd, K);
     }
-    // Eight satellites in manual mode is the largest accepted.
+    // Eight satellites in manual mode; receivers of a later generation
+    // send up to twelve, each of which is listed.
     p = packet(0x6D, 25, {0x8B});
     ASSERT_EQ(rpt_0x6D(p, n, manual, ndim, pd, hd, vd, td, prn), DORV_OK);
     EXPECT_EQ(n, 8);
     EXPECT_EQ(manual, 8);
     EXPECT_EQ(ndim, 3);
+    for (int count : {9, 12}) {
+        p = packet(0x6D, 17 + count, {static_cast<uint8_t>(count << 4 | 0x0C)});
+        for (int i = 0; i < count; ++i)
+            p.buf[17 + i] = static_cast<uint8_t>(20 + i);
+        fill(prn);
+        ASSERT_EQ(rpt_0x6D(p, n, manual, ndim, pd, hd, vd, td, prn), DORV_OK) << count;
+        EXPECT_EQ(n, count);
+        EXPECT_EQ(manual, 8);
+        EXPECT_EQ(ndim, 4);
+        for (int i = 0; i < RPT_0x6D_MAX_SVS; ++i)
+            EXPECT_EQ(prn[i], i < count ? 20 + i : 0) << count << " satellites, entry " << i;
+    }
 }
 
 TEST(ReceiverConfig, TwoSubcodesTwoLayouts) {
@@ -846,12 +860,59 @@ TEST(PositionVelocity, ScalesSignsAndLongitudeWrap) {
     EXPECT_GT(lon, -1e-8);
 
     id = K;
-    for (int len : {55, 57}) {
+    for (int len : {55, 57, 63, 65, 0, -1}) {
         p.len = static_cast<int16_t>(len);
         EXPECT_EQ(rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc),
                   DORV_BAD_LENGTH);
         EXPECT_EQ(id, K);
+        uint8_t n = K, extra[RPT_0x8F20_EXTRA], utc = K;
+        EXPECT_EQ(rpt_0x8F20_extra(p, n, extra), DORV_BAD_LENGTH) << len;
+        EXPECT_EQ(rpt_0x8F20_utc(p, utc), DORV_BAD_LENGTH) << len;
+        EXPECT_EQ(n, K);
+        EXPECT_EQ(utc, K);
     }
+}
+
+TEST(PositionVelocity, LaterReceiversAppendEightBytes) {
+    // The same fields at the same places; the extra bytes are passed on.
+    DORVPKT p = packet(0x8F, 64, {0x20});
+    put(p.buf, f(I16, 2, 1000));
+    put(p.buf, f(U32, 8, 345600123));
+    p.buf[28] = 9;
+    p.buf[29] = 18;
+    put(p.buf, f(I16, 30, 2300));
+    p.buf[32] = 0x45; // PRN 5, IODC 9-8 = 1
+    p.buf[33] = 0x02;
+    const uint8_t tail[8] = {0xDE, 0xAD, 0x00, 0x10, 0x03, 0xFF, 0x7F, 0x80};
+    std::memcpy(p.buf + 56, tail, 8);
+
+    uint8_t id, info, nsvs, prn[RPT_0x8F20_SVS];
+    double vel[3], tof, lat, lon, alt;
+    int16_t datum, week, iodc[RPT_0x8F20_SVS];
+    ASSERT_EQ(rpt_0x8F20(p, id, vel, tof, lat, lon, alt, datum, info, nsvs, week, prn, iodc),
+              DORV_OK);
+    EXPECT_EQ(id, 0x20);
+    EXPECT_DOUBLE_EQ(vel[0], 5.0);
+    EXPECT_DOUBLE_EQ(tof, 345600.123);
+    EXPECT_EQ(nsvs, 9);
+    EXPECT_EQ(week, 2300);
+    EXPECT_EQ(prn[0], 5);
+    EXPECT_EQ(iodc[0], 0x102);
+    uint8_t utc = K;
+    ASSERT_EQ(rpt_0x8F20_utc(p, utc), DORV_OK);
+    EXPECT_EQ(utc, 18);
+
+    uint8_t n = K, extra[RPT_0x8F20_EXTRA];
+    fill(extra);
+    ASSERT_EQ(rpt_0x8F20_extra(p, n, extra), DORV_OK);
+    EXPECT_EQ(n, 8);
+    EXPECT_EQ(std::memcmp(extra, tail, 8), 0);
+    // The specified length has none, and leaves no stale bytes.
+    p.len = 56;
+    ASSERT_EQ(rpt_0x8F20_extra(p, n, extra), DORV_OK);
+    EXPECT_EQ(n, 0);
+    for (uint8_t b : extra)
+        EXPECT_EQ(b, 0);
 }
 
 // 0x58: header, then a data block of data_length bytes.

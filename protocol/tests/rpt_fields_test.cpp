@@ -95,6 +95,25 @@ TEST(FieldView, ContentDependentReports) {
     EXPECT_NEAR(v[6].d, -M_PI / 2, 1e-12);
     EXPECT_FALSE(v[6].single);
     EXPECT_EQ(field_text(v[8]), "datum_index=-1");
+
+    // The longer form of later receivers: the same fields, then the extra
+    // bytes as one hex text.
+    pv.len = 64;
+    const uint8_t tail[8] = {0x00, 0x01, 0x7F, 0x80, 0xAB, 0xCD, 0xEF, 0xFF};
+    std::memcpy(pv.buf + 56, tail, 8);
+    const S longer = field_texts(pv);
+    ASSERT_EQ(longer.size(), v.size() + 1);
+    EXPECT_EQ(longer[8], "datum_index=-1");
+    EXPECT_EQ(longer.back(), "extra='00017F80ABCDEFFF'");
+
+    // Twelve satellites of a later receiver's 0x6D, every one listed.
+    DORVPKT sel = packet(0x6D, 29, {0xC3});
+    for (int i = 0; i < 12; ++i)
+        sel.buf[17 + i] = static_cast<uint8_t>(i + 1);
+    const S twelve = field_texts(sel);
+    ASSERT_EQ(twelve.size(), 7u + 12);
+    EXPECT_EQ(twelve[0], "nsvs=12");
+    EXPECT_EQ(twelve.back(), "sv_prn[11]=12");
 }
 
 TEST(FieldView, ResultCodes) {
@@ -108,6 +127,9 @@ TEST(FieldView, ResultCodes) {
         {"0x4A long form", packet(0x4A, 20), DORV_OK},
         {"0x4A altitude form", packet(0x4A, 9), DORV_OK},
         {"0x4A without text", packet(0x4A, 14), DORV_BAD_LENGTH},
+        {"0x8F-20 between its two lengths", packet(0x8F, 60, {0x20}), DORV_BAD_LENGTH},
+        {"0x8F-20 past the longer form", packet(0x8F, 65, {0x20}), DORV_BAD_LENGTH},
+        {"0x6D of 13 satellites", packet(0x6D, 30, {0xD0}), DORV_BAD_LENGTH},
         {"0xBB refused subcode", packet(0xBB, 40, {1}), DORV_BAD_LENGTH},
         {"0x7B refused subcode", packet(0x7B, 6, {2}), DORV_BAD_LENGTH},
         {"unknown ID", packet(0x99, 4), DORV_NO_DECODER},

@@ -250,6 +250,8 @@ std::vector<DORVPKT> largest_reports(uint8_t f) {
     v.push_back(PKT(0x47).u8(51).fill(255, f).p);
     v.push_back(PKT(0x59).u8(3).fill(32, 1).p);
     v.push_back(PKT(0x6D).u8(0x8F).fill(24, f).p);
+    v.push_back(PKT(0x6D).u8(0xCF).fill(28, f).p);
+    v.push_back(PKT(0x8F).u8(0x20).fill(63, f).p);
     v.push_back(PKT(0x7B).u8(0).fill(5, f).p);
     v.push_back(PKT(0x7F).u8(0).fill(23, f).p);
     v.push_back(PKT(0xBB).u8(0).fill(39, f).p);
@@ -796,6 +798,31 @@ std::vector<GOLDEN> golden_cases() {
          PKT(0x6D).u8(0x44).sgl(1.5f).sgl(1).sgl(1.25f).sgl(0.75f).u8(3).u8(0).u8(17).u8(22).p,
          "\nMode: 4 SV (3-D, Auto): 03 17 22"
          "\n      P, H, V, TDOP = 1.50, 1.00, 1.25, 0.75"},
+        {"6D twelve satellites of a later receiver",
+         PKT(0x6D)
+             .u8(0xC4)
+             .sgl(1.5f)
+             .sgl(1)
+             .sgl(1.25f)
+             .sgl(0.75f)
+             .u8(1)
+             .u8(2)
+             .u8(3)
+             .u8(5)
+             .u8(8)
+             .u8(13)
+             .u8(17)
+             .u8(20)
+             .u8(24)
+             .u8(27)
+             .u8(30)
+             .u8(32)
+             .p,
+         "\nMode: 12 SV (3-D, Auto): 01 02 03 05 08 13 17 20 24 27 30 32"
+         "\n      P, H, V, TDOP = 1.50, 1.00, 1.25, 0.75"},
+        {"6D widest list", PKT(0x6D).u8(0xC8).fill(16, 0).fill(12, 255).p,
+         "\nMode: 12 SV (-1-D, Manual): 255 255 255 255 255 255 255 255 255 255 255 255"
+         "\n      P, H, V, TDOP = 0.00, 0.00, 0.00, 0.00"},
         {"6E controls on", PKT(0x6E).u8(1).u8(1).u8(5).p,
          "\nFull msmt packet (6F-01) enabled with 5 sec interval"},
         {"6E controls off", PKT(0x6E).u8(1).u8(0).u8(5).p, "\nFull msmt packet disabled"},
@@ -993,6 +1020,41 @@ std::vector<GOLDEN> golden_cases() {
          "\n   Velocity ENU: 5.000  -1.000  0.000 m/s"
          "\n   Datum index: 0   Info: 0x02   Satellites: 2"
          "\n   SV/IODC: 05/10 17/259"},
+        {"8F-20 of a later receiver, with eight more bytes",
+         PKT(0x8F)
+             .u8(0x20)
+             .u8(0)
+             .i16(1000)
+             .i16(-200)
+             .i16(0)
+             .u32(90061500)
+             .u32(0xE0000000u)
+             .u32(0x20000000u)
+             .u32(123456)
+             .u8(0)
+             .u8(0)
+             .u8(1)
+             .u8(0x02)
+             .u8(8)
+             .u8(18)
+             .i16(2100)
+             .fill(16, 0xFF)
+             .fill(8, 0)
+             .u8(0x01)
+             .u8(0x23)
+             .u8(0x45)
+             .u8(0x67)
+             .u8(0x89)
+             .u8(0xAB)
+             .u8(0xCD)
+             .u8(0xEF)
+             .p,
+         "\nGPS time (UTC + 18): 2100:Mon:01:01:01.500     FixType: 3D DGPS"
+         "\n   Position: 45:00.00000 S   45:00.00000 E  Alt: 123.456 m"
+         "\n   Velocity ENU: 5.000  -1.000  0.000 m/s"
+         "\n   Datum index: 0   Info: 0x02   Satellites: 8"
+         "\n   SV/IODC: 63/1023 63/1023 63/1023 63/1023 63/1023 63/1023 63/1023 63/1023"
+         "\n   Extra: 01 23 45 67 89 AB CD EF"},
         {"8F-23 compact position",
          PKT(0x8F)
              .u8(0x23)

@@ -19,6 +19,7 @@
 
 #include "sim_commands.h"
 #include "sim_test_util.h"
+#include "test_files.h"
 
 namespace {
 
@@ -95,11 +96,6 @@ int run(const std::string& args, std::string* output = nullptr) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<uint8_t> slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 LINK_IO fd_link(int fd) {
     LINK_IO io;
     io.send = [fd](const uint8_t* p, size_t n) {
@@ -122,14 +118,9 @@ LINK_IO fd_link(int fd) {
     return io;
 }
 
-std::string temp_dir() {
-    char tmpl[] = "/tmp/dorvsim_test.XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
-
 TEST(Dorvsim, ServesEveryCommandOnAPty) {
-    const std::string dir = temp_dir(), link = dir + "/gps";
+    const TEMP_DIR dir("dorvsim_test");
+    const std::string link = dir.file("gps");
     PROGRAM sim({"--pty", "--link", link, "--seed", "3", "--start", "2300:345600"});
     const std::string line = sim.first_line();
     ASSERT_EQ(line.rfind("dorvsim: receiver on /dev/pts/", 0), 0u) << line;
@@ -160,13 +151,13 @@ TEST(Dorvsim, ServesEveryCommandOnAPty) {
     EXPECT_EQ(sim.interrupt(), 0);
     struct stat st;
     EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link goes with the program";
-    rmdir(dir.c_str());
 }
 
 // A second simulator given the same link takes it over; the first one, at
 // its exit, must not remove the link that is now the second's.
 TEST(Dorvsim, ALinkTakenOverIsLeftToItsNewOwner) {
-    const std::string dir = temp_dir(), link = dir + "/gps";
+    const TEMP_DIR dir("dorvsim_test");
+    const std::string link = dir.file("gps");
     PROGRAM first({"--link", link, "--start", "2300:345600"});
     ASSERT_EQ(first.first_line().rfind("dorvsim: receiver on /dev/pts/", 0), 0u);
     PROGRAM second({"--link", link, "--start", "2300:345600"});
@@ -180,7 +171,6 @@ TEST(Dorvsim, ALinkTakenOverIsLeftToItsNewOwner) {
     EXPECT_EQ(second.interrupt(), 0);
     struct stat st;
     EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link goes with its owner";
-    rmdir(dir.c_str());
 }
 
 TEST(Dorvsim, ServesOnTcp) {
@@ -204,7 +194,8 @@ TEST(Dorvsim, ServesOnTcp) {
 }
 
 TEST(Dorvsim, SameSeedAndStartGiveTheSameFile) {
-    const std::string dir = temp_dir();
+    const TEMP_DIR tmp("dorvsim_test");
+    const std::string dir = tmp.dir.string();
     const std::string opts = " --seconds 60 --start 2300:345600 --all 1 --faults all --seed ";
     ASSERT_EQ(run(opts + "5 --out " + dir + "/a"), 0);
     ASSERT_EQ(run(opts + "5 --out " + dir + "/b"), 0);
@@ -218,9 +209,6 @@ TEST(Dorvsim, SameSeedAndStartGiveTheSameFile) {
     for (const DORVPKT& p : f.packets)
         good += decode_any(p) == 0;
     EXPECT_GT(good, 150);
-    for (const char* n : {"/a", "/b", "/c"})
-        unlink((dir + n).c_str());
-    rmdir(dir.c_str());
 }
 
 TEST(Dorvsim, HelpListsEveryOptionAndErrorsAreOneLine) {
@@ -231,18 +219,34 @@ TEST(Dorvsim, HelpListsEveryOptionAndErrorsAreOneLine) {
           "seed=", "start=", "faults=", "rate=", "firmware=", "all=", "almanac=", "lat=", "speed="})
         EXPECT_NE(out.find(opt), std::string::npos) << opt;
 
-    const std::string mine = ::testing::TempDir() + "dorvsim_not_a_link";
+    const TEMP_DIR tmp("dorvsim_test");
+    const std::string mine = tmp.file("not_a_link");
     std::ofstream(mine) << "keep me";
     EXPECT_EQ(run("--link " + mine, &out), 1);
     EXPECT_NE(out.find("not a symbolic link"), std::string::npos) << out;
     EXPECT_EQ(slurp(mine).size(), 7u) << "the file is left alone";
-    unlink(mine.c_str());
 
-    for (const char* bad :
-         {"--seed x", "--seconds 0", "--tcp 70000", "--faults fire", "extra",
-          "--seconds 1 --out /nonexistent/dir/file", "--out f.dvp", "--tcp 0 --link /tmp/x"}) {
-        EXPECT_EQ(run(bad, &out), 1) << bad;
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << bad << ": " << out;
+    // A bad option or argument is status 2; what cannot be made or read, 1.
+    const struct {
+        const char* args;
+        int status;
+    } bad[] = {
+        {"--seed x", 2},
+        {"--seconds 0", 2},
+        {"--tcp 70000", 2},
+        {"--faults fire", 2},
+        {"extra", 2},
+        {"--out f.dvp", 2},
+        {"--tcp 0 --link /tmp/x", 2},
+        {"--seconds 1 --start 1e300", 2},
+        {"--seconds 1 --start nan", 2},
+        {"--seconds 1 --heading 1e300", 2},
+        {"--seconds 1 --out /nonexistent/dir/file", 1},
+        {"--seconds 1 --almanac /nonexistent/yuma.txt", 1},
+    };
+    for (const auto& c : bad) {
+        EXPECT_EQ(run(c.args, &out), c.status) << c.args;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.args << ": " << out;
         EXPECT_EQ(out.rfind("dorvsim: ", 0), 0u) << out;
     }
 }

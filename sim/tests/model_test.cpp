@@ -23,6 +23,15 @@ TEST(SimTime, ParsesTheThreeForms) {
     EXPECT_DOUBLE_EQ(t, SIM_UTC_OFFSET);
     for (const char* bad : {"", "x", "12:", "2300:700000", "2024-13-01T00:00:00", "-5"})
         EXPECT_FALSE(sim_parse_time(bad, t)) << bad;
+    // Times beyond the 16-bit week of the reports, and no number at all.
+    for (const char* bad : {"nan", "inf", "1e300", "19818086400", "32768:0", "2300:nan", "nan:0",
+                            "9999-12-31T23:59:59"}) {
+        t = -7;
+        EXPECT_FALSE(sim_parse_time(bad, t)) << bad;
+        EXPECT_EQ(t, -7) << bad;
+    }
+    ASSERT_TRUE(sim_parse_time("2600-01-01T00:00:00", t));
+    EXPECT_LE(gps_week(t), SIM_MAX_WEEK);
 }
 
 TEST(SimOrbit, CircularOrbitAtItsReferenceTimeSitsOnTheNode) {
@@ -229,21 +238,23 @@ TEST(SimAlmanac, SameSatellitesWhicheverEpochTheAlmanacIsCutAt) {
     EXPECT_EQ(a.sv[30].prn, 0); // PRN 31 and 32 are empty slots
 }
 
+const char* const YUMA_PRN5 = "******** Week 276 almanac for PRN-05 ********\n"
+                              "ID:                         05\n"
+                              "Health:                     000\n"
+                              "Eccentricity:               0.5133628845E-002\n"
+                              "Time of Applicability(s):  589824.0000\n"
+                              "Orbital Inclination(rad):   0.9629325867\n"
+                              "Rate of Right Ascen(r/s):  -0.7600316584E-008\n"
+                              "SQRT(A)  (m 1/2):           5153.681152\n"
+                              "Right Ascen at Week(rad):   0.1765248776E+001\n"
+                              "Argument of Perigee(rad):   0.720856190\n"
+                              "Mean Anom(rad):             0.1253024817E+001\n"
+                              "Af0(s):                     0.4463195801E-003\n"
+                              "Af1(s/s):                   0.0000000000E+000\n"
+                              "week:                        276\n\n";
+
 TEST(SimAlmanac, ReadsYuma) {
-    const char* text = "******** Week 276 almanac for PRN-05 ********\n"
-                       "ID:                         05\n"
-                       "Health:                     000\n"
-                       "Eccentricity:               0.5133628845E-002\n"
-                       "Time of Applicability(s):  589824.0000\n"
-                       "Orbital Inclination(rad):   0.9629325867\n"
-                       "Rate of Right Ascen(r/s):  -0.7600316584E-008\n"
-                       "SQRT(A)  (m 1/2):           5153.681152\n"
-                       "Right Ascen at Week(rad):   0.1765248776E+001\n"
-                       "Argument of Perigee(rad):   0.720856190\n"
-                       "Mean Anom(rad):             0.1253024817E+001\n"
-                       "Af0(s):                     0.4463195801E-003\n"
-                       "Af1(s/s):                   0.0000000000E+000\n"
-                       "week:                        276\n\n";
+    const char* text = YUMA_PRN5;
     SIM_ALMANAC alm;
     std::string err;
     ASSERT_TRUE(sim_parse_yuma(text, alm, err)) << err;
@@ -254,6 +265,78 @@ TEST(SimAlmanac, ReadsYuma) {
     EXPECT_EQ(alm.sv[0].prn, 0);
     EXPECT_FALSE(sim_parse_yuma("nothing here\n", alm, err));
     EXPECT_FALSE(err.empty());
+
+    // Lines ended by CR LF read the same.
+    std::string crlf;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\n') crlf += '\r';
+        crlf += *c;
+    }
+    SIM_ALMANAC again;
+    ASSERT_TRUE(sim_parse_yuma(crlf, again, err)) << err;
+    EXPECT_EQ(again.sv[4].sqrt_A, alm.sv[4].sqrt_A);
+    EXPECT_EQ(again.sv[4].week, 276);
+}
+
+// The entry above with one line changed: a value that no orbit can have, or
+// that would not fit the field it goes into, refuses the whole file.
+TEST(SimAlmanac, RefusesAFieldOutOfItsRange) {
+    const struct {
+        const char* key;
+        const char* value;
+        int line;
+    } cases[] = {
+        {"ID", "300", 2},
+        {"ID", "0", 2},
+        {"ID", "1.5", 2},
+        {"ID", "nan", 2},
+        {"Health", "1e9", 3},
+        {"Health", "-1", 3},
+        {"Eccentricity", "1", 4},
+        {"Eccentricity", "1e20", 4},
+        {"Eccentricity", "-0.001", 4},
+        {"Eccentricity", "nan", 4},
+        {"Eccentricity", "0.5x", 4},
+        {"Eccentricity", "", 4},
+        {"Time of Applicability", "604800", 5},
+        {"Time of Applicability", "-1", 5},
+        {"Inclination", "inf", 6},
+        {"Rate of Right Ascen", "1e20", 7},
+        {"SQRT(A)", "0", 8},
+        {"SQRT(A)", "-5153.6", 8},
+        {"SQRT(A)", "inf", 8},
+        {"SQRT(A)", "nan", 8},
+        {"SQRT(A)", "1e-300", 8},
+        {"Right Ascen at Week", "-1e20", 9},
+        {"Argument of Perigee", "nan", 10},
+        {"Mean Anom", "1e20", 11},
+        {"Af0", "-inf", 12},
+        {"Af1", "nan", 13},
+        {"week", "1e20", 14},
+        {"week", "-1", 14},
+        {"week", "276.5", 14},
+    };
+    for (const auto& c : cases) {
+        std::string text = YUMA_PRN5;
+        // Line c.line holds the key; its value is everything after the colon.
+        size_t at = 0;
+        for (int n = 1; n < c.line; ++n)
+            at = text.find('\n', at) + 1;
+        const size_t colon = text.find(':', at), eol = text.find('\n', at);
+        ASSERT_NE(text.substr(at, colon - at).find(c.key), std::string::npos) << c.key;
+        text.replace(colon + 1, eol - colon - 1, std::string("  ") + c.value);
+
+        SIM_ALMANAC alm;
+        alm.sv[0].prn = 1; // left as it is
+        std::string err;
+        EXPECT_FALSE(sim_parse_yuma(text, alm, err)) << c.key << ": " << c.value;
+        // The key as the file writes it, "Orbital Inclination(rad)" say.
+        const std::string key = text.substr(at, colon - at);
+        const std::string want = "line " + std::to_string(c.line) + ": " + key + ": \"" + c.value;
+        EXPECT_EQ(err.rfind(want, 0), 0u) << err;
+        EXPECT_EQ(alm.sv[0].prn, 1);
+        EXPECT_EQ(alm.sv[4].prn, 0);
+    }
 }
 
 } // namespace

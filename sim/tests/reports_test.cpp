@@ -509,7 +509,7 @@ const ROUND_TRIP cases[] = {
          sim_rpt_0x6D(r, 4, 0, 4, 1.8f, 1.0f, 1.5f, 0.9f, prn);
      },
      [](const DORVPKT& r) {
-         uint8_t n, man, nd, prn[8];
+         uint8_t n, man, nd, prn[RPT_0x6D_MAX_SVS];
          float p, h, v, t;
          ASSERT_EQ(rpt_0x6D(r, n, man, nd, p, h, v, t, prn), 0);
          EXPECT_EQ(r.buf[0], 0x44);
@@ -901,7 +901,7 @@ TEST(SimReports, ListsAreCutToWhatTheirReportCanHold) {
     uint8_t prn[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     DORVPKT r{};
     sim_rpt_0x6D(r, 12, 0, 4, 1, 1, 1, 1, prn);
-    uint8_t n, man, nd, out[8];
+    uint8_t n, man, nd, out[RPT_0x6D_MAX_SVS];
     float p, h, v, t;
     EXPECT_EQ(rpt_0x6D(r, n, man, nd, p, h, v, t, out), 0);
     EXPECT_EQ(n, 8);

@@ -13,6 +13,7 @@
 #include "sim_commands.h"
 #include "sim_test_util.h"
 #include "sim_wire.h"
+#include "test_files.h"
 
 namespace {
 
@@ -374,7 +375,8 @@ TEST_F(SimWire, NmeaOutputComesAsTextBetweenPackets) {
 }
 
 TEST_F(SimWire, YumaAlmanacReplacesTheBuiltInSky) {
-    const std::string path = ::testing::TempDir() + "sim_yuma.txt";
+    const TEMP_DIR tmp("sim_yuma");
+    const std::string path = tmp.file("yuma.txt");
     {
         std::ofstream f(path);
         f << "******** Week 252 almanac for PRN-07 ********\n"

@@ -408,6 +408,68 @@ TEST(DorvDecode, GpxPointWithAHugeAltitudeIsWrittenWhole) {
         << out;
 }
 
+// Receivers of a later generation send 0x8F-20 with 8 more bytes and 0x6D
+// with up to 12 satellites; their recordings decode in every format.
+TEST(DorvDecode, RecordingOfALaterReceiver) {
+    Bytes pv(64, 0);
+    pv[0] = 0x20;
+    const uint32_t tof = 7300000, lon = 0x40000000u; // 7300 s; 90 degrees east
+    const int32_t lat = 0x10000000, alt = 25000;     // 22.5 degrees north; 25 m
+    bPutULong(&tof, &pv[8]);
+    bPutULong(&lat, &pv[12]);
+    bPutULong(&lon, &pv[16]);
+    bPutULong(&alt, &pv[20]);
+    pv[26] = 1;
+    pv[28] = 12;
+    pv[29] = 18;
+    const int16_t week = 1190;
+    bPutShort(&week, &pv[30]);
+    for (int i = 0; i < 8; ++i)
+        pv[32 + 2 * i] = static_cast<uint8_t>(i + 1);
+    const uint8_t tail[8] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
+    std::copy(tail, tail + 8, pv.begin() + 56);
+    Bytes sel = cat({{0xC4}, f32(1.5f), f32(1.0f), f32(1.25f), f32(0.75f)});
+    for (uint8_t prn = 1; prn <= 12; ++prn)
+        sel.push_back(prn);
+    Bytes s;
+    append_packet(s, {0x8F, pv});
+    append_packet(s, {0x6D, sel});
+
+    DECODE_OPTIONS opt;
+    opt.format = DECODE_FORMAT::gpx;
+    std::string out = run(s, opt);
+    EXPECT_NE(out.find("<trkpt lat=\"22.500000000\" lon=\"90.000000000\"><ele>25.000</ele>"
+                       "<time>2002-10-27T02:01:22.000Z</time></trkpt>"),
+              std::string::npos)
+        << out;
+
+    opt.format = DECODE_FORMAT::jsonl;
+    const auto ls = lines(run(s, opt));
+    ASSERT_EQ(ls.size(), 2u);
+    for (const std::string& l : ls)
+        EXPECT_TRUE(JsonCheck::valid(l)) << l;
+    EXPECT_NE(ls[0].find("\"len\":64,\"status\":\"decoded\""), std::string::npos) << ls[0];
+    EXPECT_NE(ls[0].find(",\"extra\":\"A0A1A2A3A4A5A6A7\"}}"), std::string::npos) << ls[0];
+    EXPECT_NE(ls[1].find("\"nsvs\":12,"), std::string::npos) << ls[1];
+    EXPECT_NE(ls[1].find("\"sv_prn\":[1,2,3,4,5,6,7,8,9,10,11,12]"), std::string::npos) << ls[1];
+
+    opt.format = DECODE_FORMAT::csv;
+    opt.csv_report = 0x120;
+    const auto rows = lines(run(s, opt));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[0].find(",sv_IODC,extra"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[1].find(",\"A0A1A2A3A4A5A6A7\""), std::string::npos) << rows[1];
+
+    opt = DECODE_OPTIONS{};
+    opt.format = DECODE_FORMAT::text;
+    out = run(s, opt);
+    EXPECT_NE(out.find("\n   Extra: A0 A1 A2 A3 A4 A5 A6 A7\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nMode: 12 SV (3-D, Auto): 01 02 03 04 05 06 07 08 09 10 11 12\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Bad length"), std::string::npos) << out;
+}
+
 TEST(DorvDecode, ReportIdForms) {
     struct Case {
         const char* in;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +13,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,7 +55,7 @@ void qt_app() {
 struct FormsFixture : ::testing::Test {
     ScriptedDialogs dialogs;
     MONITOR_APP app;
-    TempDir dev{"dev"}; // no serial adapters for the port dialog
+    TEMP_DIR dev{"dev"}; // no serial adapters for the port dialog
 
     void SetUp() override {
         qt_app();
@@ -134,6 +137,45 @@ TEST_F(FormsFixture, PortDialogOffersTheSimulatorAndNamesEachComDevice) {
         EXPECT_FALSE(app.comm->findChild<QRadioButton*>(com)->isChecked()) << com;
 }
 
+TEST_F(FormsFixture, PortDialogListsTheAdaptersFound) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dev.dir / "serial" / "by-id");
+    std::ofstream(dev.dir / "ttyUSB0").put('x');
+    std::ofstream(dev.dir / "ttyACM0").put('x');
+    fs::create_symlink("../../ttyUSB0", dev.dir / "serial" / "by-id" / "usb-Cable_A1-if00-port0");
+    // The second adapter, ttyACM0, does not exist as a device: the open fails.
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<TForm_Comm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->findChild<QRadioButton*>("RadioButton_Device2")->setChecked(true);
+        dlg->findChild<QPushButton*>("Button_Continue")->click();
+    });
+    EXPECT_EQ(start({}), EXIT_PORT_FAILED);
+    EXPECT_EQ(app.comm->choice.port, OTHER_DEVICE_PORT);
+    EXPECT_EQ(app.comm->choice.device, (dev.dir / "ttyACM0").string());
+    auto* first = app.comm->findChild<QRadioButton*>("RadioButton_Device1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text().toStdString(),
+              (dev.dir / "serial" / "by-id" / "usb-Cable_A1-if00-port0").string());
+    EXPECT_EQ(app.comm->findChild<QRadioButton*>("RadioButton_Device3"), nullptr);
+}
+
+TEST_F(FormsFixture, TcpChoiceWantsAServer) {
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<TForm_Comm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->findChild<QRadioButton*>("RadioButton_Tcp")->setChecked(true);
+        dlg->findChild<QPushButton*>("Button_Continue")->click();
+        EXPECT_TRUE(dlg->isVisible()); // nothing typed yet
+        dlg->findChild<QLineEdit*>("Edit_Tcp")->setText("127.0.0.1:1");
+        dlg->findChild<QPushButton*>("Button_Continue")->click();
+    });
+    EXPECT_EQ(start({}), EXIT_PORT_FAILED); // nobody listens there
+    EXPECT_EQ(app.comm->choice.device, "tcp:127.0.0.1:1");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Serial Port Error");
+}
+
 TEST_F(FormsFixture, DialogClosedOtherwiseRunsWithNoPort) {
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     ASSERT_EQ(start({}), -1);
@@ -169,6 +211,8 @@ TEST_F(FormsFixture, MainWindowAtStart) {
     for (const char* r : {"Image_Record1", "Image_Record2", "Image_Record3"})
         EXPECT_FALSE(find<TReel>(r)->isVisible()) << r;
     EXPECT_EQ(text("Label_AlmanacLed"), "complete & current");
+    for (const char* unit : {"Label_Pmode1", "Label_Pmode2", "Label_Altitude"})
+        EXPECT_EQ(text(unit), "m") << unit;
     EXPECT_EQ(text("Label_Datum"), "HAE");
 }
 
@@ -312,7 +356,7 @@ TEST_F(FormsFixture, RecordOnWithCancelledDialogLeavesOffChecked) {
 }
 
 TEST_F(FormsFixture, RecordingTurnsTheReelAndOffHidesIt) {
-    TempDir dir("rec");
+    TEMP_DIR dir("rec");
     setenv("DORV_COM1", "sim", 1);
     ASSERT_EQ(start({"-c1"}), -1);
     dialogs.files.push_back(dir.file("a.dvp"));
@@ -339,10 +383,30 @@ TEST_F(FormsFixture, RecordingTurnsTheReelAndOffHidesIt) {
     EXPECT_EQ(find<QWidget>("Panel_Record")->toolTip(), "Data Recording Off");
 }
 
+TEST_F(FormsFixture, DeviceThatGoesAwayIsShownOnceAndThePanelsStay) {
+    TEMP_DIR dir("replay");
+    // Two health reports, then the end of the recording.
+    spill(dir.file("t.dvp"),
+          {0x10, 0x46, 0x00, 0x00, 0x10, 0x03, 0x10, 0x46, 0x00, 0x00, 0x10, 0x03});
+    setenv("DORV_COM1", ("replay:" + dir.file("t.dvp") + ",fast").c_str(), 1);
+    ASSERT_EQ(start({"-c1"}), -1);
+    ASSERT_TRUE(wait_for([&] { return text("Panel_Serial") == "COM1 lost"; }));
+    EXPECT_TRUE(text("Panel_Hint").endsWith(": end of the recording"))
+        << text("Panel_Hint").toStdString();
+    EXPECT_EQ(text("Panel_Time"), "?");
+    // Nothing reads the device again, and the window stays usable.
+    EXPECT_FALSE(port_is_open(static_cast<LinkPort*>(main().shell.port)->link));
+    // Still shown once the break sequence has set the port.
+    ASSERT_TRUE(wait_for([&] { return main().shell.first_break_sequence == 0; }));
+    EXPECT_EQ(text("Panel_Serial"), "COM1 lost");
+    main().findChild<QAction*>("InitializeTimeToPC")->trigger();
+    EXPECT_TRUE(main().shell.reports.pc_time_requested);
+}
+
 TEST_F(FormsFixture, SignalsCloseTheWindowTheRecordFileAndThePort) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
-        TempDir dir("rec");
+        TEMP_DIR dir("rec");
         setenv("DORV_COM1", "sim", 1);
         MONITOR_APP a;
         monitor_catch_signals(a);
@@ -436,7 +500,7 @@ TEST_F(FormsFixture, RunsAgainstDorvsimOnAPtyAndOnTcp) {
         EXPECT_EQ(serial->text(), c.status);
         EXPECT_EQ(a.main->findChild<QAction*>("ConfigureGPS")->isEnabled(), c.config_enabled);
         EXPECT_TRUE(rx->brushColor() == clLime);
-        TempDir dir("rec");
+        TEMP_DIR dir("rec");
         dialogs.files.push_back(dir.file("a.dvp"));
         a.main->findChild<QAction*>("RecordDataOn")->trigger();
         EXPECT_TRUE(wait_for([&] { return has_position_report(slurp(dir.file("a.dvp"))); }));

@@ -28,7 +28,9 @@ int failures = 0;
 void check_fits(QWidget* top) {
     if (!QTest::qWaitForWindowExposed(top)) ++failures;
     for (QLabel* l : top->findChildren<QLabel*>()) {
-        if (l->window() != top || !l->isVisibleTo(top) || l->wordWrap()) continue;
+        // Hidden ones that keep their place are checked too: they show later.
+        const bool placed = l->isVisibleTo(top) || l->sizePolicy().retainSizeWhenHidden();
+        if (l->window() != top || !placed || l->wordWrap()) continue;
         // Also the longest text the label is made for.
         const int need =
             qMax(l->fontMetrics().horizontalAdvance(l->text()),

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "fake_serial.h"
 #include "link_port.h"
-#include "script_device.h"
 #include "shell.h"
 #include "sim_register.h"
 #include "t_format.h"
@@ -180,7 +180,7 @@ TEST(PortArg, ThirdAndFourthCharacterMakeThePort) {
 }
 
 TEST(SerialDevices, StableNamesFirstThenAdaptersNotNamedByThem) {
-    TempDir dev("dev");
+    TEMP_DIR dev("dev");
     const fs::path root = dev.dir;
     fs::create_directories(root / "serial" / "by-id");
     for (const char* n : {"ttyUSB0", "ttyUSB1", "ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS0"})
@@ -341,7 +341,7 @@ TEST_F(ShellFixture, RecordFileThatCannotBeCreatedShowsTheError) {
 }
 
 TEST_F(ShellFixture, RecordingWritesReportsOnlyWhileOn) {
-    TempDir dir("rec");
+    TEMP_DIR dir("rec");
     const std::string path = dir.file("rec.dvp");
     dialogs.files = {path};
     menu_record_file(s); // chosen, still off
@@ -501,8 +501,8 @@ size_t count_of(const Strings& all, const std::string& one) {
 } // namespace
 
 TEST_F(LinkFixture, FirstTicksSendStartUpRequestsBesideTheRotation) {
-    auto line = std::make_shared<SCRIPT_LINE>();
-    ASSERT_EQ(port.attach(1, std::make_unique<ScriptDevice>(line)), 0);
+    auto line = std::make_shared<FAKE_SERIAL>();
+    ASSERT_EQ(port.attach(1, fake_serial_device(line)), 0);
     const std::vector<Strings> want = {
         {"62(04)", "24"}, {"35", "3C(00)"}, {"8E(15)"}, {"21", "1F"},
         {"26"},           {"24"},           {"3C(00)"}, {},
@@ -516,10 +516,10 @@ TEST_F(LinkFixture, FirstTicksSendStartUpRequestsBesideTheRotation) {
 }
 
 TEST_F(LinkFixture, ReportsLightRxAndAreFramedAcrossTicks) {
-    auto line = std::make_shared<SCRIPT_LINE>();
-    ASSERT_EQ(port.attach(1, std::make_unique<ScriptDevice>(line)), 0);
-    line->queue({0x10, 0x46, 0x00});
-    line->queue({0x10, 0x10, 0x10, 0x03});
+    auto line = std::make_shared<FAKE_SERIAL>();
+    ASSERT_EQ(port.attach(1, fake_serial_device(line)), 0);
+    line->receive(std::vector<uint8_t>{0x10, 0x46, 0x00});
+    line->receive(std::vector<uint8_t>{0x10, 0x10, 0x10, 0x03});
     poll_tick(s);
     EXPECT_FALSE(view.rx);
     poll_tick(s);
@@ -527,19 +527,19 @@ TEST_F(LinkFixture, ReportsLightRxAndAreFramedAcrossTicks) {
 }
 
 TEST_F(LinkFixture, DeviceLossIsShownOnceAndNothingReadsAgain) {
-    auto line = std::make_shared<SCRIPT_LINE>();
-    line->lose_at_end = true;
-    ASSERT_EQ(port.attach(1, std::make_unique<ScriptDevice>(line)), 0);
+    auto line = std::make_shared<FAKE_SERIAL>();
+    line->lost = true;
+    ASSERT_EQ(port.attach(1, fake_serial_device(line)), 0);
     for (int i = 0; i < 5; ++i)
         poll_tick(s);
-    EXPECT_EQ(count_of(view.log, "lost script: device lost (hung up)"), 1u);
+    EXPECT_EQ(count_of(view.log, "lost fake: device lost (unplugged)"), 1u);
     EXPECT_EQ(line->reads, 1);
     EXPECT_TRUE(line->closed);
 }
 
 TEST_F(LinkFixture, SilentLineIsSetTo9600None) {
-    auto line = std::make_shared<SCRIPT_LINE>();
-    ASSERT_EQ(port.attach(1, std::make_unique<ScriptDevice>(line)), 0);
+    auto line = std::make_shared<FAKE_SERIAL>();
+    ASSERT_EQ(port.attach(1, fake_serial_device(line)), 0);
     shell_port_opened(s, 1);
     for (int i = 0; i < 7; ++i)
         break_tick(s);
@@ -560,15 +560,15 @@ TEST_F(LinkFixture, LinesWithoutBreakAreNotProbedAndTheReceiverKeepsItsPort) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
-        auto line = std::make_shared<SCRIPT_LINE>();
-        line->queue({0x10, 0x46, 0x00, 0x00, 0x10, 0x03});
-        ASSERT_EQ(port.attach(1, std::make_unique<ScriptDevice>(line, c.device)), 0);
+        auto line = std::make_shared<FAKE_SERIAL>();
+        line->receive(std::vector<uint8_t>{0x10, 0x46, 0x00, 0x00, 0x10, 0x03});
+        ASSERT_EQ(port.attach(1, fake_serial_device(line, c.device)), 0);
         s.first_break_sequence = 1;
         shell_port_opened(s, 1);
         for (int i = 0; i < 7; ++i)
             break_tick(s);
         EXPECT_EQ(view.status, c.status);
-        EXPECT_EQ(s.probe_result, PROBE_SILENT);
+        EXPECT_EQ(s.reports.probe_result, PROBE_SILENT);
         EXPECT_TRUE(view.config_enabled);
         EXPECT_TRUE(commands_in(line->written).empty()); // no 0xBC
         // The report that came before is the poll tick's.

@@ -400,6 +400,27 @@ TEST_F(Monitor, SatelliteRowsAgeOutAndShowWhichAreUsed) {
     EXPECT_EQ(d.get("Panel_SV2"), "12");
 }
 
+TEST_F(Monitor, ASelectionOfTwelveSatellitesMarksEveryOne) {
+    for (uint8_t prn = 1; prn <= 8; ++prn)
+        track_sat(prn);
+    // Later receivers use up to twelve; the simulator's encoder stops at eight.
+    DORVPKT p{};
+    p.code = 0x6D;
+    p.buf[0] = 0xC4; // 12 satellites, 3-D
+    const float dop = 1.0f;
+    for (int k = 0; k < 4; ++k)
+        bPutFloat(&dop, p.buf + 1 + 4 * k);
+    const uint8_t prns[12] = {1, 2, 3, 4, 5, 6, 7, 8, 20, 21, 22, 23};
+    std::copy(prns, prns + 12, p.buf + 17);
+    p.len = 29;
+    feed(p);
+    EXPECT_EQ(m.refused, 0u);
+    EXPECT_EQ(m.nused, 12);
+    for (const char* sv : {"Panel_SV1", "Panel_SV8"})
+        EXPECT_EQ(d.colour[sv], MON_LIME) << sv;
+    EXPECT_TRUE(track->sat[23].used);
+}
+
 TEST_F(Monitor, TrackingReportsFeedTheModel) {
     track_sat(7, 42.0f);
     used({7});
@@ -465,6 +486,19 @@ TEST_F(Monitor, FixesCarryTheDateAcrossTheEndOfTheWeek) {
     EXPECT_EQ(d.get("Panel_Date"), iso_date_after_gps_epoch(2401 * 604800.0 - 5));
 }
 
+TEST_F(Monitor, AUtcDateTurnsAtUtcMidnight) {
+    DORVPKT p{};
+    sim_rpt_0x55(p, 0x02, 0x02, 0x01, 0x00); // times of fix in UTC
+    feed(p);
+    gps_time(86410.0f, 2401, 18.0f); // Monday 00:00:10 GPS, Sunday 23:59:52 UTC
+    EXPECT_EQ(d.get("Panel_Date"), iso_date_after_gps_epoch(2401 * 604800.0));
+    lla(0.5, 0.5, 86392.0f);
+    EXPECT_EQ(d.get("Panel_Date"), iso_date_after_gps_epoch(2401 * 604800.0));
+    lla(0.5, 0.5, 86401.0f); // Monday 00:00:01 UTC
+    EXPECT_EQ(d.get("Panel_Date"), iso_date_after_gps_epoch(2401 * 604800.0 + 86400));
+    EXPECT_EQ(d.get("Panel_Time"), "00:00:01");
+}
+
 TEST_F(Monitor, DownloadTimeToPcSetsTheClockFromTheNextTimeReport) {
     gps_time(1000.0f, 2400);
     EXPECT_TRUE(clock_sets.empty()); // not asked for
@@ -486,7 +520,8 @@ TEST_F(Monitor, WithoutTheRightToSetTheClockAMessageSaysHowToGrantIt) {
     d.text.erase("Panel_Hint");
     gps_time(345600.0f, 2400);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].second.find("not the right to set the system clock"), std::string::npos);
+    EXPECT_NE(messages[0].second.find("does not have the right to set the system clock"),
+              std::string::npos);
     EXPECT_NE(messages[0].second.find("setcap cap_sys_time+ep /opt/dorv/DORVMonitor32"),
               std::string::npos);
     EXPECT_EQ(d.get("Panel_Hint"), "<unset>");
