@@ -23,3 +23,4 @@ class QtDialogs : public MonitorDialogs {
 };
 
 inline constexpr const char* RECORD_FILE_FILTER = "DORV Files (*.dvp);;All Files (*.*)";
+inline constexpr const char* ALMANAC_FILE_FILTER = "Data Files (*.dat);;All Files (*.*)";

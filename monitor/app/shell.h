@@ -83,8 +83,8 @@ class MonitorDialogs {
     // The record file dialog; empty when cancelled.
     virtual std::optional<std::string> choose_record_file() = 0;
     // The almanac data file dialog, to write (save) or to read; empty when
-    // cancelled.
-    virtual std::optional<std::string> choose_almanac_file(bool save) = 0;
+    // cancelled. Seams that never transfer an almanac need not offer it.
+    virtual std::optional<std::string> choose_almanac_file(bool /*save*/) { return std::nullopt; }
 };
 
 // ---- State -------------------------------------------------------------------
