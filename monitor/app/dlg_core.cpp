@@ -120,7 +120,8 @@ std::vector<DLG_GROUP> make_rcvr_groups() {
     DLG_FIELD dgps = field("ComboBox_DGPSMode", "DGPS mode", DLG_CHOICE, R);
     dgps.items = {{0, "Off: uncorrected fixes only"},
                   {1, "On: corrected fixes only"},
-                  {2, "Auto: corrected when corrections arrive"}};
+                  {2, "Auto: corrected when corrections arrive"},
+                  {3, "Auto, corrections in use"}};
     DLG_FIELD dyn = field("ComboBox_Dynamics", "Dynamics", DLG_CHOICE, R);
     dyn.items = {{1, "Land"}, {2, "Sea"}, {3, "Air"}, {4, "Static"}};
     auto num = [&](const char* name, const char* label, double lo, double hi, const char* unit,

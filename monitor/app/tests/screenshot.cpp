@@ -13,8 +13,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QTimer>
+
 #include "About.h"
 #include "Comm.h"
+#include "Filters.h"
+#include "IOOpts.h"
+#include "IniPos.h"
+#include "IniTime.h"
+#include "Rcvrconf.h"
+#include "Serial.h"
+#include "alm_load.h"
 #include "app.h"
 #include "shapes.h"
 #include "sim_register.h"
@@ -109,6 +118,49 @@ int main(int argc, char** argv) {
     check_fits(app.forms.about);
     save(app.forms.about, prefix + "about.png");
     app.forms.about->hide();
+
+    // The dialogs as the menu opens them, once the receiver's values are in.
+    const struct {
+        QDialog* form;
+        const char* action; // sends the requests the dialog needs
+        const char* name;
+        int report; // whose values the dialog waits for; 0: none
+    } dialogs_shown[] = {
+        {app.forms.io_options, "ConfigureIO", "io_options", 0x55},
+        {app.forms.gps, "ConfigureGPS", "rcvr_config", 0xBB},
+        {app.forms.filters, "ConfigureFilters", "filters", 0x70},
+        {app.forms.serial, "ConfigureSerial", "serial", DLG_PORT_B},
+        {app.forms.initial_pos, nullptr, "initial_pos", 0},
+        {app.forms.initial_time, nullptr, "initial_time", 0},
+        {app.forms.alm, nullptr, "alm", 0},
+    };
+    for (const auto& d : dialogs_shown) {
+        if (d.action) {
+            if (d.form->isModal() || d.action == std::string("ConfigureIO") ||
+                d.action == std::string("ConfigureGPS")) {
+                // Modal from the menu: opened by the handler's exec, looked
+                // at from inside it.
+                QTimer::singleShot(0, [&] {
+                    if (!wait_for([&] { return dlg_have(m.shell.reports.settings, d.report); }))
+                        ++failures;
+                    QTest::qWait(50);
+                    check_fits(d.form);
+                    save(d.form, prefix + d.name + ".png");
+                    d.form->reject();
+                });
+                m.findChild<QAction*>(d.action)->trigger();
+                continue;
+            }
+            m.findChild<QAction*>(d.action)->trigger();
+            if (!wait_for([&] { return dlg_have(m.shell.reports.settings, d.report); })) ++failures;
+            QTest::qWait(50);
+        } else {
+            d.form->show();
+        }
+        check_fits(d.form);
+        save(d.form, prefix + d.name + ".png");
+        d.form->hide();
+    }
 
     TForm_Comm comm(nullptr);
     comm.show();
