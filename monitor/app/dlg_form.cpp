@@ -171,6 +171,9 @@ void ConfigDialog::accept() {
         apply();
         return;
     }
+    // Nothing to send yet because the receiver has not answered: the user
+    // is waiting for its values, so the window stays.
+    if (r.packets.empty() && waiting_->isVisible()) return;
     if (!r.packets.empty() && !apply()) return;
     QDialog::accept();
 }
