@@ -10,7 +10,16 @@ DLG_VALUES TForm_Serial::current() const {
 }
 
 DLG_RESULT TForm_Serial::build(const DLG_VALUES& v) const {
-    return shell_ ? serial_build(v, shell_->reports.settings) : DLG_RESULT{};
+    if (!shell_) return {};
+    DLG_RESULT r = serial_build(v, shell_->reports.settings);
+    // The receiver would move and this end could not follow.
+    if (r.pc_port && !shell_->port->line_follows()) {
+        r.packets.clear();
+        r.errors["ComboBox_OutBaudA"] =
+            "The PC's line is set elsewhere (pseudo-terminal, TCP server or replay); port A "
+            "keeps its settings";
+    }
+    return r;
 }
 
 void TForm_Serial::sent(const DLG_RESULT& r) {

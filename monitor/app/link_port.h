@@ -33,6 +33,7 @@ class LinkPort : public MonitorPort {
     ProbeResult probe(PortSettings& ps) override;
     void configure_both_ports(const PortSettings& ps) override;
     void reconfigure_pc_port(const PortSettings& ps) override;
+    bool line_follows() const override { return kind_ == LINE_SERIAL; }
     void close() override;
 
     SerialLink link;

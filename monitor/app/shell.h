@@ -50,6 +50,9 @@ class MonitorPort {
     virtual void configure_both_ports(const PortSettings& ps) = 0;
     // Switches the PC port alone, once what was sent has left.
     virtual void reconfigure_pc_port(const PortSettings& ps) = 0;
+    // Whether the PC's end of the line follows a change of its settings;
+    // not where the line is set elsewhere (a TCP serial server, a replay).
+    virtual bool line_follows() const { return true; }
     virtual void close() = 0;
 };
 

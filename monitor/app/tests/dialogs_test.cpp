@@ -62,7 +62,9 @@ std::string hex(const DORVPKT& p) {
 // Keeps what is sent; the PC port change and the break as lines of their own.
 struct RecordingPort : MonitorPort {
     std::vector<std::string> log;
+    bool follows = true;
     void send(const DORVPKT& cmd) override { log.push_back(hex(cmd)); }
+    bool line_follows() const override { return follows; }
     void poll_receive() override {}
     void set_break(bool on) override { log.push_back(on ? "break on" : "break off"); }
     ProbeResult probe(PortSettings&) override { return PROBE_SILENT; }
@@ -276,6 +278,22 @@ TEST_F(DialogFixture, SerialPortOfThePcAsksThenMovesThePcAndRestartsTheBreak) {
                                                   "pc port COM1 19200, 8-None-1"}));
     EXPECT_EQ(s.break_step, BREAK_STEPS);
     EXPECT_TRUE(view.break_timer);
+}
+
+TEST_F(DialogFixture, SerialPortOfThePcStaysWhereTheLineIsSetElsewhere) {
+    feed_receiver();
+    port.follows = false; // a TCP serial server
+    auto ser = make<TForm_Serial>();
+    ser->show();
+    for (const char* name : {"ComboBox_InBaudA", "ComboBox_OutBaudA"}) {
+        auto* c = qobject_cast<QComboBox*>(field(ser.get(), name));
+        c->setCurrentIndex(c->findData(8));
+    }
+    dialogs.answers = {true};
+    click(ser.get(), QDialogButtonBox::Ok);
+    EXPECT_TRUE(port.log.empty());
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(ser->error_label("ComboBox_OutBaudA")->isVisible());
 }
 
 TEST_F(DialogFixture, TimeFromPcShowsTheClockAndTheReceiversAnswer) {
