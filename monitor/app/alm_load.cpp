@@ -3,6 +3,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+namespace {
+constexpr int ALM_DRAIN_MS = 20;
+}
+
 TForm_Alm::TForm_Alm(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     connect(ui.Button_Upload, &QPushButton::clicked, this, [this] { transfer(true); });
@@ -49,9 +53,15 @@ short TForm_Alm::transfer(bool upload) {
     ui.ButtonBox->setEnabled(false);
     const short status = mon_alm_transfer(
         *shell_, upload, *path, run,
-        [&run](int32_t ms) {
+        [this, &run](int32_t ms) {
             QEventLoop loop;
             QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            // Between the poll ticks too, so that each answer is taken as it
+            // arrives rather than at the next tick: a whole almanac in a few
+            // seconds instead of one item per tick.
+            QTimer drain;
+            connect(&drain, &QTimer::timeout, &loop, [this] { shell_->port->poll_receive(); });
+            drain.start(ALM_DRAIN_MS);
             run.wake = [&loop] { loop.quit(); };
             loop.exec();
             run.wake = nullptr;

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "alm_load.h"
 #include "app.h"
 #include "gpsalm.h"
+#include "sim_receiver.h"
 #include "sim_register.h"
 #include "sim_reports.h"
 #include "t_format.h"
@@ -488,4 +490,65 @@ TEST_F(SimFixture, DamagedAlmanacFileSendsNothingAndKeepsItsName) {
     EXPECT_EQ(loads, 0);
     EXPECT_NE(alm->findChild<QLabel*>("Label_Summary")->text().indexOf("GPSALM.DAT"), -1);
     EXPECT_EQ(alm->findChild<QLabel*>("Label_Item")->text(), "Failed");
+}
+
+namespace {
+
+// The almanac procedure as DORVCHAT's "!" and "@" keys run it: the shared
+// transfer with its default options, GPSALM.DAT in the working folder, on a
+// line to a simulated receiver whose clock moves only while it waits.
+struct CHAT_SIDE {
+    SIM_RECEIVER sim;
+    int32_t now = 0;
+    std::deque<DORVPKT> rx;
+    explicit CHAT_SIDE(uint64_t seed) {
+        SIM_OPTIONS opt;
+        opt.seed = seed;
+        std::string error;
+        EXPECT_TRUE(sim_receiver_init(sim, opt, 2300 * 604800.0 + 345600.0, error)) << error;
+    }
+    ALM_LINK link() {
+        ALM_LINK l;
+        l.send = [this](const DORVPKT& cmd) {
+            std::vector<SIM_EMIT> out;
+            sim_command(sim, cmd, sim.start + now / 1000.0, out);
+            for (const SIM_EMIT& e : out)
+                if (e.pkt.code != 0) rx.push_back(e.pkt);
+        };
+        l.next_report = [this](DORVPKT& out, int32_t wait_ms) {
+            now += rx.empty() ? wait_ms : 40;
+            if (rx.empty()) return false;
+            out = rx.front();
+            rx.pop_front();
+            return true;
+        };
+        l.now_ms = [this] { return now; };
+        l.aborted = [] { return false; };
+        l.progress = [](const std::string&) {};
+        l.line = [](const std::string&) {};
+        return l;
+    }
+};
+
+} // namespace
+
+TEST_F(SimFixture, AlmanacFilesOfDorvchatAndOfTheMonitorLoadIntoEachOther) {
+    IN_TEMP_DIR here("chat");
+    // DORVCHAT's download, uploaded by the monitor.
+    CHAT_SIDE chat(21);
+    ASSERT_EQ(alm_download(chat.link(), ALM_OPTIONS{}), ALM_DONE);
+    dialogs.almanac_files = {GPSALM_FILENAME, "monitor.dat"};
+    ASSERT_EQ(app.forms.alm->run_upload(), ALM_DONE);
+    // The monitor's download of it, uploaded by DORVCHAT to a fresh receiver
+    // and read back there: the same bytes all the way.
+    ASSERT_EQ(app.forms.alm->transfer(false), ALM_DONE);
+    EXPECT_EQ(slurp("monitor.dat"), slurp(GPSALM_FILENAME));
+    CHAT_SIDE fresh(22);
+    ALM_OPTIONS from_monitor;
+    from_monitor.path = "monitor.dat";
+    ASSERT_EQ(alm_upload(fresh.link(), from_monitor), ALM_DONE);
+    ALM_OPTIONS again;
+    again.path = "again.dat";
+    ASSERT_EQ(alm_download(fresh.link(), again), ALM_DONE);
+    EXPECT_EQ(slurp("again.dat"), slurp("monitor.dat"));
 }
