@@ -11,9 +11,7 @@ TForm_Alm::TForm_Alm(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     connect(ui.Button_Upload, &QPushButton::clicked, this, [this] { transfer(true); });
     connect(ui.Button_Download, &QPushButton::clicked, this, [this] { transfer(false); });
-    connect(ui.Button_Cancel, &QPushButton::clicked, this, [this] {
-        if (run_) run_->cancel = true;
-    });
+    connect(ui.Button_Cancel, &QPushButton::clicked, this, &TForm_Alm::cancel);
     connect(ui.ButtonBox, &QDialogButtonBox::rejected, this, &TForm_Alm::reject);
     ui.Button_Cancel->setEnabled(false);
     const int wide = fontMetrics().horizontalAdvance(
@@ -96,7 +94,7 @@ void TForm_Alm::show_progress() {
 void TForm_Alm::reject() {
     // Esc or closing during a transfer cancels it; the window closes after.
     if (run_) {
-        run_->cancel = true;
+        cancel();
         return;
     }
     QDialog::reject();

@@ -24,6 +24,10 @@ class TForm_Alm : public QDialog {
     // file dialog was cancelled.
     short transfer(bool upload);
     bool busy() const { return run_ != nullptr; }
+    // Stops a running transfer at its next wait.
+    void cancel() {
+        if (run_) run_->cancel = true;
+    }
 
   protected:
     void reject() override;

@@ -158,6 +158,9 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
 void TForm_Main::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    // A transfer waits in a loop of its own; it must not go on against a
+    // closed port.
+    if (forms_.alm) forms_.alm->cancel();
     qApp->removeEventFilter(this);
     Timer_DORV.stop();
     TimerBreak.stop();

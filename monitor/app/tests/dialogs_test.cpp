@@ -456,6 +456,25 @@ TEST_F(SimFixture, AlmanacDownloadUploadToAFreshReceiverAndDownloadAgainGiveTheS
     EXPECT_EQ(slurp(first), slurp(second));
 }
 
+TEST_F(SimFixture, CancelDuringADownloadKeepsTheOldFile) {
+    ALM_DIR dir;
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    spill(dir.file(), old);
+    dialogs.almanac_files = {dir.file()};
+    auto* alm = app.forms.alm;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (alm->findChild<QProgressBar*>("ProgressBar_Alm")->value() >= 3)
+            alm->findChild<QPushButton*>("Button_Cancel")->click();
+    });
+    clicker.start(10);
+    EXPECT_EQ(alm->run_download(), ALM_ABORTED);
+    clicker.stop();
+    EXPECT_EQ(slurp(dir.file()), old);
+    EXPECT_EQ(alm->findChild<QLabel*>("Label_Item")->text(), "Cancelled");
+    EXPECT_NE(alm->findChild<QLabel*>("Label_Summary")->text().indexOf("not changed"), -1);
+}
+
 TEST_F(SimFixture, DamagedAlmanacFileSendsNothingAndKeepsItsName) {
     ALM_DIR dir;
     std::vector<uint8_t> bytes(100, 0x55);

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdio>
@@ -161,6 +162,14 @@ int main(int argc, char** argv) {
         save(d.form, prefix + d.name + ".png");
         d.form->hide();
     }
+
+    // What is wrong, under its field.
+    app.forms.gps->show();
+    app.forms.gps->findChild<QLineEdit*>("Edit_ElevMask")->setText("95");
+    app.forms.gps->apply();
+    check_fits(app.forms.gps);
+    save(app.forms.gps, prefix + "rcvr_config_error.png");
+    app.forms.gps->hide();
 
     TForm_Comm comm(nullptr);
     comm.show();
