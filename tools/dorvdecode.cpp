@@ -114,9 +114,7 @@ void put_key(DECODER& d, const char* name) {
     put(d, "\":", 2);
 }
 
-void note_time(DECODER& d, double t) {
-    if (!std::isfinite(t)) return;
-    DECODE_STATS& s = d.stats;
+void take_time(DECODE_STATS& s, double t) {
     if (!s.have_time) {
         s.first_time = s.last_time = t;
         s.have_time = true;
@@ -124,6 +122,32 @@ void note_time(DECODER& d, double t) {
         if (t < s.first_time) s.first_time = t;
         if (t > s.last_time) s.last_time = t;
     }
+}
+
+// One damaged report can carry any time: a time counts for the span only
+// when it is within a minute of the last accepted one, or when the next
+// report's time is within a minute of it.
+constexpr double TIMES_AGREE_S = 60.0;
+
+void note_time(DECODER& d, double t) {
+    if (!std::isfinite(t)) return;
+    TIME_CHECK& c = d.time_check;
+    DECODE_STATS& s = d.stats;
+    if (c.accepted && std::fabs(t - c.last) <= TIMES_AGREE_S) {
+        take_time(s, t);
+    } else if (c.have_candidate && std::fabs(t - c.candidate) <= TIMES_AGREE_S) {
+        take_time(s, c.candidate); // confirmed after all
+        --s.times_ignored;
+        take_time(s, t);
+    } else {
+        c.have_candidate = true;
+        c.candidate = t;
+        ++s.times_ignored;
+        return;
+    }
+    c.accepted = true;
+    c.last = t;
+    c.have_candidate = false;
 }
 
 // ---- Text between packets ----------------------------------------------
@@ -197,11 +221,25 @@ uint64_t packet_start(const DECODER& d) {
     return d.offset - (4 + static_cast<uint64_t>(n) + dles);
 }
 
+constexpr double HALF_WEEK_S = 302400.0;
+
+// The week of a bare time of week: the one that puts it nearest the last
+// (week, time of week), since fixes of a new week come before the report
+// of the new week number, and a late report of the old week may follow.
+int week_of(const DECODER& d, double tow) {
+    if (d.week < 0 || d.tow < 0) return d.week;
+    if (tow < d.tow - HALF_WEEK_S) return d.week + 1;
+    if (tow > d.tow + HALF_WEEK_S && d.week > 0) return d.week - 1;
+    return d.week;
+}
+
 // A time of week from a report: with a week number seen it is a point in
 // GPS time; without one only the span within the week can be told.
 void note_tow(DECODER& d, double tow) {
     if (!gps_tow_valid(tow)) return;
     if (d.week >= 0) {
+        d.week = week_of(d, tow);
+        d.tow = tow;
         note_time(d, gps_time_of(d.week, tow));
         return;
     }
@@ -215,6 +253,17 @@ void note_tow(DECODER& d, double tow) {
     }
 }
 
+// A report that carries its own week number.
+void note_week_tow(DECODER& d, int week, double tow) {
+    if (week < 0) {
+        note_tow(d, tow);
+        return;
+    }
+    d.week = week;
+    d.tow = gps_tow_valid(tow) ? tow : -1;
+    if (d.tow >= 0) note_time(d, gps_time_of(week, tow));
+}
+
 // Week and UTC offset for times of fix, and the time span for stats.
 void track_time(DECODER& d, const DORVPKT& r, int number) {
     float f[8];
@@ -223,9 +272,8 @@ void track_time(DECODER& d, const DORVPKT& r, int number) {
     case 0x41: {
         int16_t week;
         if (rpt_0x41(r, f[0], week, f[1]) == 0) {
-            if (week >= 0) d.week = week;
             if (std::isfinite(f[1]) && std::fabs(f[1]) < 1000) d.utc_offset = f[1];
-            note_tow(d, f[0]);
+            note_week_tow(d, week, f[0]);
         }
         break;
     }
@@ -235,8 +283,7 @@ void track_time(DECODER& d, const DORVPKT& r, int number) {
         int16_t datum, week, iodc[RPT_0x8F20_SVS];
         if (rpt_0x8F20(r, sub, vel, g[0], g[1], g[2], g[3], datum, info, nsvs, week, prn, iodc) ==
             0) {
-            if (week >= 0) d.week = week;
-            note_tow(d, g[0]);
+            note_week_tow(d, week, g[0]);
         }
         break;
     }
@@ -246,15 +293,18 @@ void track_time(DECODER& d, const DORVPKT& r, int number) {
         int16_t week, e, n, u;
         int32_t lat, alt;
         if (rpt_0x8F23(r, sub, tow, week, utc, fix, lat, lon, alt, e, n, u) == 0) {
-            if (week >= 0) d.week = week;
-            note_tow(d, tow);
+            note_week_tow(d, week, tow);
         }
         break;
     }
     case 0x57: {
         uint8_t src, diag;
         int16_t week;
-        if (rpt_0x57(r, src, diag, f[0], week) == 0 && src == 1 && week >= 0) d.week = week;
+        // The time of the last fix, with its week; not a time of the span.
+        if (rpt_0x57(r, src, diag, f[0], week) == 0 && src == 1 && week >= 0) {
+            d.week = week;
+            d.tow = gps_tow_valid(f[0]) ? f[0] : -1;
+        }
         break;
     }
     case 0x4A:
@@ -274,10 +324,10 @@ void track_time(DECODER& d, const DORVPKT& r, int number) {
 
 // ---- GPX -----------------------------------------------------------------
 
-void gpx_time(DECODER& d, float tow) {
-    if (d.week < 0 || !gps_tow_valid(tow)) return;
+void gpx_time(DECODER& d, int week, float tow) {
+    if (week < 0 || !gps_tow_valid(tow)) return;
     // GPX wants UTC.
-    const double t = gps_to_unix(gps_time_of(d.week, tow), d.utc_offset);
+    const double t = gps_to_unix(gps_time_of(week, tow), d.utc_offset);
     const time_t whole = static_cast<time_t>(std::floor(t));
     const int ms = static_cast<int>(std::lround((t - std::floor(t)) * 1000.0));
     struct tm tmv;
@@ -305,19 +355,23 @@ void gpx_flush_point(DECODER& d) {
     int n = dorv_snprintf(tmp, sizeof tmp, "<trkpt lat=\"%.9f\" lon=\"%.9f\"><ele>%.3f</ele>", lat,
                           lon, p.alt);
     put(d, tmp, std::min(static_cast<size_t>(n), sizeof tmp - 1));
-    gpx_time(d, p.time_of_fix);
+    // A fix before any week number takes the first one seen after it.
+    gpx_time(d, p.week >= 0 ? p.week : week_of(d, p.time_of_fix), p.time_of_fix);
     put(d, "</trkpt>\n");
 }
 
 // One point per fix: a receiver may report the same fix several ways, and
 // the most precise report of it is kept.
 void gpx_point(DECODER& d, double lat, double lon, double alt, float tof, int rank) {
+    // The week is the one of the fix, whatever is seen before the point is
+    // written.
+    const int week = gps_tow_valid(tof) ? week_of(d, tof) : d.week;
     if (d.have_point && d.point.time_of_fix == tof) {
-        if (rank > d.point.rank) d.point = {lat, lon, alt, tof, rank};
+        if (rank > d.point.rank) d.point = {lat, lon, alt, tof, week, rank};
         return;
     }
     gpx_flush_point(d);
-    d.point = {lat, lon, alt, tof, rank};
+    d.point = {lat, lon, alt, tof, week, rank};
     d.have_point = true;
 }
 
@@ -535,7 +589,9 @@ void csv_packet(DECODER& d, uint64_t start, const std::vector<DORV_FIELD>& wire)
 void text_packet(DECODER& d, const DORVPKT& r) {
     char outbuf[DORV_RPT_BUFSIZE];
     outbuf[0] = '\0';
+    last_rptcode = d.last_rptcode;
     rpt_packet(r, outbuf, outbuf + DORV_RPT_BUFSIZE);
+    d.last_rptcode = last_rptcode;
     // An empty text (a 0x4A of neither length) shows nothing, and a final
     // line feed opens no empty line.
     const char* s = outbuf;
@@ -555,6 +611,9 @@ void packet_done(DECODER& d) {
     const int number = dorv_report_number(r);
     const uint64_t start = packet_start(d);
     end_text_run(d);
+    d.stats.abandoned_bytes += start - d.accounted;
+    d.stats.packet_bytes += d.offset - start;
+    d.accounted = d.offset;
 
     // Fields are only unpacked when the output needs them.
     std::vector<DORV_FIELD>& fields = field_scratch();
@@ -579,6 +638,19 @@ void packet_done(DECODER& d) {
     r.status = RX_IDLE;
 }
 
+// The byte that dropped a packet is text; before it, the packet's DLE,
+// ID and 256 data bytes with their doubled DLEs.
+void packet_dropped(DECODER& d) {
+    ++d.stats.dropped;
+    uint64_t wire = 2 + DORV_MAX_DATA;
+    for (int i = 0; i < DORV_MAX_DATA; ++i)
+        wire += d.rpt.buf[i] == DLE;
+    const uint64_t before = d.offset - 1 - d.accounted;
+    d.stats.dropped_bytes += std::min(wire, before);
+    d.stats.abandoned_bytes += before - std::min(wire, before);
+    d.accounted = d.offset - 1;
+}
+
 void write_stats(DECODER& d) {
     const DECODE_STATS& s = d.stats;
     char line[160];
@@ -600,10 +672,19 @@ void write_stats(DECODER& d) {
     }
     out(std::snprintf(line, sizeof line, "packets                %llu\n",
                       (unsigned long long)s.packets));
+    out(std::snprintf(line, sizeof line, "packet bytes           %llu\n",
+                      (unsigned long long)s.packet_bytes));
     out(std::snprintf(line, sizeof line, "text bytes             %llu\n",
                       (unsigned long long)s.text_bytes));
     out(std::snprintf(line, sizeof line, "dropped (over 256)     %llu\n",
                       (unsigned long long)s.dropped));
+    out(std::snprintf(line, sizeof line, "dropped bytes          %llu\n",
+                      (unsigned long long)s.dropped_bytes));
+    out(std::snprintf(line, sizeof line,
+                      "abandoned bytes        %llu (cut off by DLE + ID, lone DLEs)\n",
+                      (unsigned long long)s.abandoned_bytes));
+    out(std::snprintf(line, sizeof line, "unfinished bytes       %llu (a packet open at the end)\n",
+                      (unsigned long long)(d.offset - d.accounted)));
     out(std::snprintf(line, sizeof line, "input bytes            %llu\n",
                       (unsigned long long)s.input_bytes));
     if (s.have_time) {
@@ -620,6 +701,10 @@ void write_stats(DECODER& d) {
         out(std::snprintf(line, sizeof line,
                           "time span              unknown (no time in any report)\n"));
     }
+    out(std::snprintf(
+        line, sizeof line,
+        "ignored times          %lld (not within a minute of the times around them)\n",
+        (long long)s.times_ignored));
 }
 
 } // namespace
@@ -643,7 +728,6 @@ void decoder_init(DECODER& d, const DECODE_OPTIONS& opt, FILE* out) {
     d.obuf.resize(1 << 16);
     d.opt = opt;
     d.out = out;
-    last_rptcode = 0;
     if (opt.format == DECODE_FORMAT::gpx && !opt.stats)
         put(d, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<gpx version=\"1.1\" creator=\"dorvdecode\" "
@@ -656,9 +740,13 @@ void decoder_feed(DECODER& d, const uint8_t* data, size_t n) {
     while (i < n) {
         const DORV_FEED f = dorv_input_block(d.rpt, data + i, n - i);
         d.offset += f.used;
-        if (f.dropped) ++d.stats.dropped;
+        if (f.dropped) packet_dropped(d);
         if (d.rpt.status == RX_COMPLETE) packet_done(d);
-        if (f.text) text_bytes(d, data + i + f.used - f.text, f.text, d.offset - f.text);
+        if (f.text) {
+            d.stats.abandoned_bytes += d.offset - f.text - d.accounted;
+            d.accounted = d.offset;
+            text_bytes(d, data + i + f.used - f.text, f.text, d.offset - f.text);
+        }
         i += f.used;
     }
 }

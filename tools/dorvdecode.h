@@ -20,9 +20,20 @@ struct DECODE_OPTIONS {
 struct DECODE_STATS {
     uint64_t count[DORV_NUM_RPTS][DORV_RESULT_COUNT] = {}; // per report number and result
     uint64_t packets = 0;
+    // Every input byte is in one of these: complete packets, text between
+    // packets, packets dropped by the size limit, and bytes that framed no
+    // packet (a packet cut off by DLE + a new ID, lone DLEs). Bytes of a
+    // packet still open at the end of the input are told at the end.
+    uint64_t packet_bytes = 0;
     uint64_t text_bytes = 0;
     uint64_t dropped = 0; // packets discarded by the size limit
+    uint64_t dropped_bytes = 0;
+    uint64_t abandoned_bytes = 0;
     uint64_t input_bytes = 0;
+    // Times that agreed neither with the last accepted one nor with the
+    // next report's; a time taken later on a second report's word is
+    // taken back out, so this can be negative within a part of the input.
+    int64_t times_ignored = 0;
     bool have_time = false;
     double first_time = 0, last_time = 0; // GPS seconds since week 0
     bool have_tow = false;                // times of week seen before any week number
@@ -32,7 +43,17 @@ struct DECODE_STATS {
 struct GPX_POINT {
     double lat, lon, alt; // radians, radians, metres
     float time_of_fix;    // seconds of the week
+    int week;             // the week of time_of_fix, -1 when none seen
     int rank;             // precision of the source; higher wins for one fix
+};
+
+// Which times count for the span: one that agrees with the last accepted
+// time, or two reports in a row that agree with each other.
+struct TIME_CHECK {
+    bool accepted = false;
+    double last = 0; // GPS seconds of the last accepted time
+    bool have_candidate = false;
+    double candidate = 0; // the last time not accepted
 };
 
 struct DECODER {
@@ -50,9 +71,15 @@ struct DECODER {
     uint64_t run_start = 0, run_end = 0;
     std::string run;
 
-    // Time context for gpx and stats.
+    uint64_t accounted = 0;   // input bytes already in a category of the stats
+    uint8_t last_rptcode = 0; // the report text's table heading state
+
+    // Time context for gpx and stats: the last week and time of week seen,
+    // which place a bare time of week in its week.
     int week = -1;
+    double tow = -1;
     double utc_offset = 18.0;
+    TIME_CHECK time_check;
 
     bool csv_header = false;
     std::vector<const char*> csv_columns; // names in the last header written

@@ -407,6 +407,119 @@ TEST(DorvDecode, GpxPointWithAHugeAltitudeIsWrittenWhole) {
         << out;
 }
 
+// The number after a label in the stats table.
+long long stat_of(const std::string& out, const std::string& label) {
+    const size_t at = out.find("\n" + label + " ");
+    if (at == std::string::npos) return -999;
+    return std::atoll(out.c_str() + at + label.size() + 2);
+}
+
+std::string stats_of(const Bytes& s) {
+    DECODE_OPTIONS opt;
+    opt.stats = true;
+    return run(s, opt);
+}
+
+Bytes enu_velocity(float tof) {
+    return cat({f32(0), f32(0), f32(0), f32(0), f32(tof)});
+}
+
+// Fixes of a new week come before the report of the new week number, and a
+// late report of the old week can follow it.
+TEST(DorvDecode, TimesAcrossAWeekChangeBelongToTheirWeek) {
+    Bytes s;
+    append_packet(s, gps_time(604798.0f, 2400, 18.0f));
+    append_packet(s, dlla(37.5, -122.25, 10.0, 604798.0f));
+    append_packet(s, dlla(37.5, -122.25, 10.0, 604799.0f));
+    append_packet(s, dlla(37.5, -122.25, 10.0, 0.5f));
+    append_packet(s, gps_time(1.0f, 2401, 18.0f));
+    append_packet(s, {0x56, enu_velocity(604799.75f)});
+    append_packet(s, dlla(37.5, -122.25, 10.0, 1.0f));
+    DECODE_OPTIONS opt;
+    opt.format = DECODE_FORMAT::gpx;
+    const std::string gpx = run(s, opt);
+    std::vector<std::string> times;
+    for (size_t at = gpx.find("<time>"); at != std::string::npos; at = gpx.find("<time>", at + 1))
+        times.push_back(gpx.substr(at + 6, 24));
+    const std::vector<std::string> want = {"2026-01-10T23:59:40.000Z", "2026-01-10T23:59:41.000Z",
+                                           "2026-01-10T23:59:42.500Z", "2026-01-10T23:59:43.000Z"};
+    EXPECT_EQ(times, want) << gpx;
+    const std::string st = stats_of(s);
+    EXPECT_NE(st.find("time span              3 s (week 2400 604798.000 s to week 2401 1.000 s)"),
+              std::string::npos)
+        << st;
+    EXPECT_EQ(stat_of(st, "ignored times"), 0) << st;
+}
+
+// A time counts for the span when it agrees within a minute with the last
+// accepted one, or when the next report agrees with it (a receiver that
+// starts again with another time).
+TEST(DorvDecode, TimeSpanIgnoresImplausibleTimes) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int16_t, float>> times; // (week, time of week) of 0x41s
+        const char* span;
+        long long ignored;
+    } cases[] = {
+        {"one damaged week", {{1190, 100}, {1190, 101}, {16000, 102}, {1190, 103}}, "3 s", 1},
+        {"damaged first", {{16000, 99}, {1190, 100}, {1190, 101}}, "1 s", 1},
+        {"a new start confirmed",
+         {{1190, 100}, {1190, 101}, {1190, 5000}, {1190, 5001}},
+         "4901 s",
+         0},
+        {"a lone time", {{1190, 100}}, "unknown", 1},
+    };
+    for (const Case& c : cases) {
+        Bytes s;
+        for (const auto& [week, tow] : c.times)
+            append_packet(s, gps_time(tow, week, 18.0f));
+        const std::string st = stats_of(s);
+        EXPECT_NE(st.find(std::string("time span              ") + c.span), std::string::npos)
+            << c.name << "\n"
+            << st;
+        EXPECT_EQ(stat_of(st, "ignored times"), c.ignored) << c.name << "\n" << st;
+    }
+}
+
+// Every input byte is in exactly one category of the stats.
+TEST(DorvDecode, StatsAccountForEveryInputByte) {
+    struct Case {
+        const char* name;
+        Bytes in;
+        long long packet, text, dropped, abandoned, unfinished;
+    } cases[] = {
+        {"cut off by a restart",
+         {0x10, 0x4A, 0x01, 0x02, 0x10, 0x55, 0x03, 0x04, 0x10, 0x03},
+         6,
+         0,
+         0,
+         4,
+         0},
+        {"lone DLEs before a packet", {0x10, 0x10, 0x10, 0x46, 0x00, 0x10, 0x03}, 5, 0, 0, 2, 0},
+        {"DLE + NUL and DLE + ETX between text", {'a', 0x10, 0x00, 'b', 0x10, 0x03}, 0, 4, 0, 2, 0},
+        {"a doubled DLE in the data", {0x10, 0x46, 0x10, 0x10, 0x00, 0x10, 0x03}, 7, 0, 0, 0, 0},
+        {"open at the end", {'x', 0x10, 0x41, 0x01}, 0, 1, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        const std::string st = stats_of(c.in);
+        EXPECT_EQ(stat_of(st, "packet bytes"), c.packet) << c.name << "\n" << st;
+        EXPECT_EQ(stat_of(st, "text bytes"), c.text) << c.name;
+        EXPECT_EQ(stat_of(st, "dropped bytes"), c.dropped) << c.name;
+        EXPECT_EQ(stat_of(st, "abandoned bytes"), c.abandoned) << c.name;
+        EXPECT_EQ(stat_of(st, "unfinished bytes"), c.unfinished) << c.name;
+        EXPECT_EQ(stat_of(st, "input bytes"), static_cast<long long>(c.in.size())) << c.name;
+    }
+    // The known stream: a packet dropped at its 257th byte (DLE, ID and
+    // 256 blanks), and the sum over the categories.
+    const Bytes k = known_stream();
+    const std::string st = stats_of(k);
+    EXPECT_EQ(stat_of(st, "dropped bytes"), 258) << st;
+    EXPECT_EQ(stat_of(st, "packet bytes") + stat_of(st, "text bytes") +
+                  stat_of(st, "dropped bytes") + stat_of(st, "abandoned bytes") +
+                  stat_of(st, "unfinished bytes"),
+              static_cast<long long>(k.size()));
+}
+
 TEST(DorvDecode, ReportIdForms) {
     struct Case {
         const char* in;
