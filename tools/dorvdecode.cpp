@@ -21,7 +21,16 @@ namespace {
 constexpr size_t FLUSH_AT = 1 << 16;
 
 void flush_out(DECODER& d) {
-    if (d.olen && !d.write_failed && std::fwrite(d.obuf.data(), 1, d.olen, d.out) != d.olen)
+    if (!d.olen) return;
+    d.out_flushed += d.olen;
+    if (d.sink) {
+        const size_t n = d.olen;
+        d.olen = 0;
+        d.sink(d.obuf, n);
+        if (d.obuf.size() < (1u << 16)) d.obuf.resize(1 << 16);
+        return;
+    }
+    if (!d.write_failed && std::fwrite(d.obuf.data(), 1, d.olen, d.out) != d.olen)
         d.write_failed = true;
     d.olen = 0;
 }
@@ -30,7 +39,13 @@ void flush_out(DECODER& d) {
 [[gnu::noinline]] void put_slow(DECODER& d, const char* s, size_t n) {
     flush_out(d);
     if (n > d.obuf.size()) { // larger than the whole buffer: write it through
-        if (!d.write_failed && std::fwrite(s, 1, n, d.out) != n) d.write_failed = true;
+        d.out_flushed += n;
+        if (d.sink) {
+            std::vector<char> whole(s, s + n);
+            d.sink(whole, n);
+        } else if (!d.write_failed && std::fwrite(s, 1, n, d.out) != n) {
+            d.write_failed = true;
+        }
         return;
     }
     std::memcpy(d.obuf.data() + d.olen, s, n);
@@ -125,12 +140,14 @@ void take_time(DECODE_STATS& s, double t) {
 }
 
 // One damaged report can carry any time: a time counts for the span only
-// when it is within a minute of the last accepted one, or when the next
-// report's time is within a minute of it.
+// when it is within a minute of the last accepted one, or when it confirms
+// the last time not accepted. Only a report that carries its own week
+// number leaves such a time: a bare time of week of a wrong week is wrong
+// through no fault of its own.
 constexpr double TIMES_AGREE_S = 60.0;
 
-void note_time(DECODER& d, double t) {
-    if (!std::isfinite(t)) return;
+bool note_time(DECODER& d, double t, bool own_week) {
+    if (!std::isfinite(t)) return false;
     TIME_CHECK& c = d.time_check;
     DECODE_STATS& s = d.stats;
     if (c.accepted && std::fabs(t - c.last) <= TIMES_AGREE_S) {
@@ -140,14 +157,17 @@ void note_time(DECODER& d, double t) {
         --s.times_ignored;
         take_time(s, t);
     } else {
-        c.have_candidate = true;
-        c.candidate = t;
+        if (own_week) {
+            c.have_candidate = true;
+            c.candidate = t;
+        }
         ++s.times_ignored;
-        return;
+        return false;
     }
     c.accepted = true;
     c.last = t;
     c.have_candidate = false;
+    return true;
 }
 
 // ---- Text between packets ----------------------------------------------
@@ -234,13 +254,17 @@ int week_of(const DECODER& d, double tow) {
 }
 
 // A time of week from a report: with a week number seen it is a point in
-// GPS time; without one only the span within the week can be told.
+// GPS time; without one only the span within the week can be told. The
+// week and time of week are kept only from a time that counts, or while
+// none has counted yet.
 void note_tow(DECODER& d, double tow) {
     if (!gps_tow_valid(tow)) return;
     if (d.week >= 0) {
-        d.week = week_of(d, tow);
-        d.tow = tow;
-        note_time(d, gps_time_of(d.week, tow));
+        const int week = week_of(d, tow);
+        if (note_time(d, gps_time_of(week, tow), false) || !d.time_check.accepted) {
+            d.week = week;
+            d.tow = tow;
+        }
         return;
     }
     DECODE_STATS& s = d.stats;
@@ -253,15 +277,18 @@ void note_tow(DECODER& d, double tow) {
     }
 }
 
-// A report that carries its own week number.
+// A report that carries its own week number: a damaged one must not move
+// every later time to another week.
 void note_week_tow(DECODER& d, int week, double tow) {
     if (week < 0) {
         note_tow(d, tow);
         return;
     }
-    d.week = week;
-    d.tow = gps_tow_valid(tow) ? tow : -1;
-    if (d.tow >= 0) note_time(d, gps_time_of(week, tow));
+    const bool valid = gps_tow_valid(tow);
+    if ((valid && note_time(d, gps_time_of(week, tow), true)) || !d.time_check.accepted) {
+        d.week = week;
+        d.tow = valid ? tow : -1;
+    }
 }
 
 // Week and UTC offset for times of fix, and the time span for stats.
@@ -300,8 +327,10 @@ void track_time(DECODER& d, const DORVPKT& r, int number) {
     case 0x57: {
         uint8_t src, diag;
         int16_t week;
-        // The time of the last fix, with its week; not a time of the span.
-        if (rpt_0x57(r, src, diag, f[0], week) == 0 && src == 1 && week >= 0) {
+        // The time of the last fix, with its week, until a time counts; not a
+        // time of the span.
+        if (rpt_0x57(r, src, diag, f[0], week) == 0 && src == 1 && week >= 0 &&
+            !d.time_check.accepted) {
             d.week = week;
             d.tow = gps_tow_valid(f[0]) ? f[0] : -1;
         }
@@ -636,6 +665,7 @@ void packet_done(DECODER& d) {
         }
     }
     r.status = RX_IDLE;
+    if (d.after_packet) d.after_packet(d);
 }
 
 // The byte that dropped a packet is text; before it, the packet's DLE,
@@ -686,7 +716,7 @@ void write_stats(DECODER& d) {
     out(std::snprintf(line, sizeof line, "unfinished bytes       %llu (a packet open at the end)\n",
                       (unsigned long long)(d.offset - d.accounted)));
     out(std::snprintf(line, sizeof line, "input bytes            %llu\n",
-                      (unsigned long long)s.input_bytes));
+                      (unsigned long long)d.offset));
     if (s.have_time) {
         const GPS_WEEK_TOW w0 = gps_week_tow(s.first_time), w1 = gps_week_tow(s.last_time);
         out(std::snprintf(line, sizeof line,
@@ -705,6 +735,13 @@ void write_stats(DECODER& d) {
         line, sizeof line,
         "ignored times          %lld (not within a minute of the times around them)\n",
         (long long)s.times_ignored));
+    if (d.wall_seconds > 0) {
+        const double mb = static_cast<double>(d.offset) / 1e6;
+        out(std::snprintf(line, sizeof line,
+                          "throughput             %.1f MB/s (%.3f s; %u jobs, speed-up %.2f)\n",
+                          mb / d.wall_seconds, d.wall_seconds, d.jobs,
+                          d.work_seconds / d.wall_seconds));
+    }
 }
 
 } // namespace
@@ -723,19 +760,18 @@ int parse_report_id(const std::string& in) {
     return 256 + (v & 0xFF);
 }
 
-void decoder_init(DECODER& d, const DECODE_OPTIONS& opt, FILE* out) {
+void decoder_init(DECODER& d, const DECODE_OPTIONS& opt, FILE* out, bool stream_start) {
     d = DECODER{};
     d.obuf.resize(1 << 16);
     d.opt = opt;
     d.out = out;
-    if (opt.format == DECODE_FORMAT::gpx && !opt.stats)
+    if (stream_start && opt.format == DECODE_FORMAT::gpx && !opt.stats)
         put(d, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<gpx version=\"1.1\" creator=\"dorvdecode\" "
                "xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
 }
 
 void decoder_feed(DECODER& d, const uint8_t* data, size_t n) {
-    d.stats.input_bytes += n;
     size_t i = 0;
     while (i < n) {
         const DORV_FEED f = dorv_input_block(d.rpt, data + i, n - i);
@@ -766,4 +802,83 @@ int decoder_finish(DECODER& d) {
     flush_out(d);
     if (std::fflush(d.out) != 0) d.write_failed = true;
     return d.write_failed ? -1 : 0;
+}
+
+void decoder_flush(DECODER& d) {
+    flush_out(d);
+}
+
+DECODER_SYNC decoder_sync(const DECODER& d) {
+    return {d.offset,   d.out_flushed + d.olen, d.nprintchar, d.last_rptcode, d.week,
+            d.tow,      d.utc_offset,           d.time_check, d.csv_header,   d.csv_columns,
+            d.gpx_open, d.have_point,           d.point};
+}
+
+bool decoder_agrees(const DECODER& d, const DECODER_SYNC& spec, int64_t shift) {
+    if (d.rpt.status != RX_IDLE || d.offset != spec.offset + static_cast<uint64_t>(shift) ||
+        d.accounted != d.offset || d.run_start != d.run_end)
+        return false;
+    const auto same_time = [&] {
+        const TIME_CHECK &a = d.time_check, &b = spec.time_check;
+        return d.week == spec.week && d.tow == spec.tow && a.accepted == b.accepted &&
+               a.last == b.last && a.have_candidate == b.have_candidate &&
+               a.candidate == b.candidate;
+    };
+    if (d.opt.stats) return same_time();
+    switch (d.opt.format) {
+    case DECODE_FORMAT::text:
+        return d.nprintchar == spec.nprintchar && d.last_rptcode == spec.last_rptcode;
+    case DECODE_FORMAT::jsonl: return true;
+    case DECODE_FORMAT::csv:
+        if (d.csv_header != spec.csv_header || d.csv_columns.size() != spec.csv_columns.size())
+            return false;
+        for (size_t i = 0; i < d.csv_columns.size(); ++i)
+            if (std::strcmp(d.csv_columns[i], spec.csv_columns[i]) != 0) return false;
+        return true;
+    case DECODE_FORMAT::gpx: {
+        const GPX_POINT &a = d.point, &b = spec.point;
+        const bool same_point =
+            !d.have_point ||
+            (a.lat == b.lat && a.lon == b.lon && a.alt == b.alt && a.time_of_fix == b.time_of_fix &&
+             a.week == b.week && a.rank == b.rank);
+        return d.week == spec.week && d.tow == spec.tow && d.utc_offset == spec.utc_offset &&
+               d.gpx_open == spec.gpx_open && d.have_point == spec.have_point && same_point;
+    }
+    }
+    return false;
+}
+
+void decoder_shift(DECODER& d, int64_t shift) {
+    const uint64_t s = static_cast<uint64_t>(shift);
+    d.offset += s;
+    d.accounted += s;
+    d.run_start += s;
+    d.run_end += s;
+}
+
+void stats_add(DECODE_STATS& into, const DECODE_STATS& part) {
+    for (int n = 0; n < DORV_NUM_RPTS; ++n)
+        for (int r = 0; r < DORV_RESULT_COUNT; ++r)
+            into.count[n][r] += part.count[n][r];
+    into.packets += part.packets;
+    into.packet_bytes += part.packet_bytes;
+    into.text_bytes += part.text_bytes;
+    into.dropped += part.dropped;
+    into.dropped_bytes += part.dropped_bytes;
+    into.abandoned_bytes += part.abandoned_bytes;
+    into.times_ignored += part.times_ignored;
+    if (part.have_time) {
+        take_time(into, part.first_time);
+        take_time(into, part.last_time);
+    }
+    if (part.have_tow) {
+        if (!into.have_tow) {
+            into.first_tow = part.first_tow;
+            into.last_tow = part.last_tow;
+            into.have_tow = true;
+        } else {
+            into.first_tow = std::min(into.first_tow, part.first_tow);
+            into.last_tow = std::max(into.last_tow, part.last_tow);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +9,10 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <zlib.h>
+#include <zstd.h>
 
+#include "decode_jobs.h"
 #include "dorvdecode.h"
 #include "gps_time.h"
 #include "sim_model.h"
@@ -617,6 +621,224 @@ TEST(DorvDecode, GpxTrackOfASimulatedDrive) {
     EXPECT_NE(gpx.find("xmlns=\"http://www.topografix.com/GPX/1/1\""), std::string::npos);
     EXPECT_NE(gpx.find("<trk><name>DORV track</name><trkseg>\n"), std::string::npos);
     EXPECT_EQ(gpx.substr(gpx.size() - 23), "</trkseg></trk>\n</gpx>\n");
+}
+
+// ---- Many files: parallel decoding and compressed inputs --------------------
+
+std::string read_file(const std::string& path);
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char tmpl[] = "/tmp/dorvdecode_files.XXXXXX";
+        path = mkdtemp(tmpl) ? tmpl : "";
+    }
+    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+void write_bytes(const std::string& path, const uint8_t* p, size_t n) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(p, 1, n, f);
+    std::fclose(f);
+}
+
+void write_gzip(const std::string& path, const uint8_t* p, size_t n) {
+    gzFile g = gzopen(path.c_str(), "wb");
+    ASSERT_NE(g, nullptr) << path;
+    if (n) gzwrite(g, p, static_cast<unsigned>(n));
+    gzclose(g);
+}
+
+// With the checksum, as the zstd program writes.
+void write_zstd(const std::string& path, const uint8_t* p, size_t n) {
+    std::vector<uint8_t> z(ZSTD_compressBound(n));
+    ZSTD_CCtx* c = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(c, ZSTD_c_checksumFlag, 1);
+    const size_t len = ZSTD_compress2(c, z.data(), z.size(), p, n);
+    ZSTD_freeCCtx(c);
+    ASSERT_FALSE(ZSTD_isError(len));
+    write_bytes(path, z.data(), len);
+}
+
+// A simulated stream with every report, text between packets and every
+// fault the simulator injects.
+const Bytes& simulated_stream() {
+    static Bytes s;
+    if (s.empty()) {
+        TempDir dir;
+        const std::string path = dir.path + "/sim.dvp";
+        const std::string cmd = "'" DORVSIM_EXE "' --seconds 2400 --start 2400:603600 --options "
+                                "all=1,faults=all,seed=5 --out '" +
+                                path + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        const std::string b = read_file(path);
+        s.assign(b.begin(), b.end());
+    }
+    return s;
+}
+
+// Cut points of the stream into files: inside a doubled DLE, between the
+// DLE and ETX that end a packet, right after DLE + ID, inside an NMEA line,
+// an empty file, and the rest spread over the stream.
+std::vector<size_t> cuts_of(const Bytes& s, size_t files) {
+    std::vector<size_t> cuts;
+    auto first = [&](auto pred) {
+        for (size_t i = 1000; i + 1 < s.size(); ++i)
+            if (pred(i)) return i;
+        return size_t{0};
+    };
+    cuts.push_back(
+        first([&](size_t i) { return s[i - 1] != DLE && s[i] == DLE && s[i + 1] == DLE; }) + 1);
+    cuts.push_back(
+        first([&](size_t i) { return i > cuts[0] + 500 && s[i] == DLE && s[i + 1] == ETX; }) + 1);
+    cuts.push_back(
+        first([&](size_t i) { return i > cuts[1] + 500 && s[i - 1] == ETX && s[i] == DLE; }) + 2);
+    cuts.push_back(first([&](size_t i) { return i > cuts[2] + 500 && s[i] == '$'; }) + 5);
+    cuts.push_back(cuts.back());
+    for (size_t k = cuts.size(); k + 1 < files; ++k)
+        cuts.push_back(s.size() * k / files + 7 * k);
+    std::sort(cuts.begin(), cuts.end());
+    return cuts;
+}
+
+// Writes the stream as files cut at the given points, each plain, .gz or
+// .zst by the codec function; returns the names in order.
+std::vector<std::string> write_parts(const std::string& dir, const Bytes& s,
+                                     const std::vector<size_t>& cuts,
+                                     const char* (*codec)(size_t)) {
+    std::vector<std::string> names;
+    size_t from = 0;
+    for (size_t k = 0; k <= cuts.size(); ++k) {
+        const size_t to = k < cuts.size() ? cuts[k] : s.size();
+        char name[64];
+        std::snprintf(name, sizeof name, "/T%03zu.DVP%s", k, codec(k));
+        const std::string path = dir + name;
+        const std::string ext = codec(k);
+        if (ext == ".gz")
+            write_gzip(path, s.data() + from, to - from);
+        else if (ext == ".zst")
+            write_zstd(path, s.data() + from, to - from);
+        else
+            write_bytes(path, s.data() + from, to - from);
+        names.push_back(path);
+        from = to;
+    }
+    return names;
+}
+
+std::string decode_files_to_string(const DECODE_OPTIONS& opt, const std::vector<std::string>& files,
+                                   unsigned jobs, std::vector<std::string>& errors, int& rc) {
+    std::FILE* f = std::tmpfile();
+    DECODE_RUN r;
+    r.jobs = jobs;
+    rc = decode_files(opt, files, r, f, errors);
+    std::rewind(f);
+    std::string out;
+    char buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+std::vector<DECODE_OPTIONS> every_format() {
+    std::vector<DECODE_OPTIONS> all(5);
+    all[1].format = DECODE_FORMAT::jsonl;
+    all[2].format = DECODE_FORMAT::csv;
+    all[2].csv_report = 0x4A;
+    all[3].format = DECODE_FORMAT::gpx;
+    all[4].stats = true;
+    return all;
+}
+
+// Files decoded at once give the output of one decoder over the whole
+// stream, however the files cut it, for every format, plain or compressed.
+TEST(DorvDecodeFiles, ManyFilesDecodeAsOneStream) {
+    const Bytes& s = simulated_stream();
+    ASSERT_GT(s.size(), 300000u); // more than two zstd blocks
+    TempDir dir;
+    const std::vector<size_t> cuts = cuts_of(s, 48);
+    const auto plain = write_parts(dir.path, s, cuts, [](size_t) { return ""; });
+    ASSERT_TRUE(::testing::Test::HasFatalFailure() == false);
+    const auto mixed = write_parts(dir.path, s, cuts, [](size_t k) {
+        return k % 3 == 0 ? ".gz" : k % 3 == 1 ? ".zst" : ".plain";
+    });
+    for (const DECODE_OPTIONS& opt : every_format()) {
+        const std::string want = run(s, opt);
+        for (const auto* files : {&plain, &mixed})
+            for (unsigned jobs : {1u, 3u, 8u}) {
+                std::vector<std::string> errors;
+                int rc = -2;
+                const std::string got = decode_files_to_string(opt, *files, jobs, errors, rc);
+                EXPECT_EQ(rc, 0);
+                EXPECT_TRUE(errors.empty());
+                EXPECT_TRUE(got == want)
+                    << "format " << static_cast<int>(opt.format) << (opt.stats ? " stats" : "")
+                    << ", " << (files == &plain ? "plain" : "compressed") << ", jobs " << jobs
+                    << ": " << got.size() << " bytes for " << want.size();
+            }
+    }
+}
+
+// A damaged compressed file is one line naming the file and where, and the
+// output is that of the stream read up to there, complete; the files after
+// it are still decoded.
+TEST(DorvDecodeFiles, DamagedCompressedFiles) {
+    const Bytes& s = simulated_stream();
+    TempDir dir;
+    const size_t half = s.size() / 2;
+    struct Case {
+        const char* name;
+        bool zstd;
+        bool truncate; // else a run of bytes in the middle is overwritten
+        const char* message;
+    } cases[] = {
+        {"cut.gz", false, true, "gzip data ends early after byte "},
+        {"cut.zst", true, true, "zstd data ends early after byte "},
+        {"bad.gz", false, false, "gzip data damaged after byte "},
+        {"bad.zst", true, false, "zstd data damaged after byte "},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.path + "/" + c.name;
+        if (c.zstd)
+            write_zstd(path, s.data(), half);
+        else
+            write_gzip(path, s.data(), half);
+        std::string z = read_file(path);
+        if (c.truncate)
+            z.resize(z.size() * 9 / 10);
+        else
+            std::fill(z.begin() + static_cast<long>(z.size() / 2),
+                      z.begin() + static_cast<long>(z.size() / 2) + 64, '\xA5');
+        write_bytes(path, reinterpret_cast<const uint8_t*>(z.data()), z.size());
+        const std::string after = dir.path + "/after.dvp";
+        write_bytes(after, s.data() + half, s.size() - half);
+        for (unsigned jobs : {1u, 4u}) {
+            std::vector<std::string> errors;
+            int rc = 0;
+            DECODE_OPTIONS opt;
+            opt.format = DECODE_FORMAT::jsonl;
+            const std::string got = decode_files_to_string(opt, {path, after}, jobs, errors, rc);
+            EXPECT_EQ(rc, 1) << c.name;
+            ASSERT_EQ(errors.size(), 1u) << c.name;
+            const std::string& e = errors[0];
+            EXPECT_EQ(e.rfind(path + ": " + c.message, 0), 0u) << e;
+            const size_t read_at = e.find(" bytes of stream read)");
+            ASSERT_NE(read_at, std::string::npos) << e;
+            const size_t open = e.rfind('(', read_at);
+            const size_t good = std::strtoull(e.c_str() + open + 1, nullptr, 10);
+            EXPECT_LE(good, half) << e;
+            if (c.truncate) { // what was read is the stream's own start
+                EXPECT_GT(good, 0u) << e;
+                Bytes joined(s.begin(), s.begin() + static_cast<long>(good));
+                joined.insert(joined.end(), s.begin() + static_cast<long>(half), s.end());
+                EXPECT_TRUE(got == run(joined, opt)) << c.name << ", jobs " << jobs;
+            }
+            EXPECT_EQ(got.back(), '\n') << c.name;
+        }
+    }
 }
 
 // ---- The program: exit statuses and messages ------------------------------
