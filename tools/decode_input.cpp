@@ -163,6 +163,15 @@ ssize_t input_read(DECODE_INPUT& in, uint8_t* out, size_t n, std::string& err) {
     return got;
 }
 
+bool input_seek(DECODE_INPUT& in, uint64_t offset, std::string& err) {
+    if (in.codec == INPUT_CODEC::plain &&
+        lseek(in.fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset))
+        return true;
+    err = display_name(in) + ": " +
+          (in.codec == INPUT_CODEC::plain ? std::strerror(errno) : "cannot seek");
+    return false;
+}
+
 void input_close(DECODE_INPUT& in) {
     if (in.fd >= 0 && in.fd != STDIN_FILENO) close(in.fd);
     in.fd = -1;

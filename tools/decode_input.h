@@ -40,4 +40,6 @@ bool input_open(DECODE_INPUT& in, const std::string& name, std::string& err);
 // Up to n bytes of the stream: the count, 0 at its end, or -1 with a
 // one-line reason in err (the name and where the damage is).
 ssize_t input_read(DECODE_INPUT& in, uint8_t* out, size_t n, std::string& err);
+// Skips to a byte of a plain file; false with a reason in err.
+bool input_seek(DECODE_INPUT& in, uint64_t offset, std::string& err);
 void input_close(DECODE_INPUT& in);

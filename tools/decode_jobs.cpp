@@ -17,8 +17,11 @@
 namespace {
 
 constexpr size_t READ_SIZE = 1 << 20;
-// Output blocks a part may hold before its worker waits for the writer.
-constexpr size_t MAX_BLOCKS = 4;
+// A plain file is shared out in pieces of this much input, whose output
+// (up to six times as much, as JSON lines) fits the blocks a part may hold
+// before its worker waits for the writer; a compressed file is one part.
+constexpr uint64_t PIECE_BYTES = 1 << 18;
+constexpr size_t MAX_BLOCKS = 32;
 // Most parts agree with the true state within a packet or two, so the
 // first packets each get a checkpoint; later ones come once per output
 // block handed on, so the writer can always free blocks it will not use.
@@ -44,10 +47,11 @@ struct CHECKPOINT {
     std::unique_ptr<DECODE_STATS> segment; // --stats: counts since the checkpoint before
 };
 
-// One input decoded on its own by a worker, handed to the writer.
+// A piece of an input decoded on its own by a worker, handed to the writer.
 struct PART {
     std::string name;
-    uint64_t base = 0; // input offset the worker numbers from
+    uint64_t from = 0, len = UINT64_MAX; // bytes of the input
+    uint64_t base = 0;                   // input offset the worker numbers from
     std::mutex m;
     std::condition_variable cv;
     std::deque<BLOCK> blocks;
@@ -59,13 +63,15 @@ struct PART {
     double work_s = 0;
 };
 
-// An input read in order and fed to a decoder up to a given offset.
+// A piece of an input read in order and fed to a decoder up to a given
+// offset within it.
 struct FEEDER {
+    uint64_t from = 0, size = UINT64_MAX; // the piece of the input
     DECODE_INPUT in;
     bool opened = false, at_end = false;
     std::vector<uint8_t> buf;
     size_t at = 0, len = 0;
-    uint64_t fed = 0;
+    uint64_t fed = 0, read = 0;
     std::string error;
 };
 
@@ -73,23 +79,36 @@ void feed_until(FEEDER& f, const std::string& name, DECODER& d, uint64_t target)
     if (!f.opened) {
         f.opened = true;
         f.buf.resize(READ_SIZE);
-        if (!input_open(f.in, name, f.error)) f.at_end = true;
+        if (!input_open(f.in, name, f.error) || (f.from && !input_seek(f.in, f.from, f.error)))
+            f.at_end = true;
     }
+    target = std::min(target, f.size);
     while (f.fed < target && !f.at_end) {
         if (f.at == f.len) {
-            const ssize_t n = input_read(f.in, f.buf.data(), f.buf.size(), f.error);
+            const size_t want =
+                static_cast<size_t>(std::min<uint64_t>(f.buf.size(), f.size - f.read));
+            const ssize_t n = want ? input_read(f.in, f.buf.data(), want, f.error) : 0;
             if (n <= 0) {
                 f.at_end = true;
                 break;
             }
             f.at = 0;
             f.len = static_cast<size_t>(n);
+            f.read += f.len;
         }
         const size_t k = static_cast<size_t>(std::min<uint64_t>(f.len - f.at, target - f.fed));
         decoder_feed(d, f.buf.data() + f.at, k);
         f.at += k;
         f.fed += k;
     }
+    if (f.fed == f.size) f.at_end = true;
+}
+
+FEEDER feeder_of(const PART& p) {
+    FEEDER f;
+    f.from = p.from;
+    f.size = p.len;
+    return f;
 }
 
 void decode_part(PART& p, const DECODE_OPTIONS& opt) {
@@ -142,7 +161,7 @@ void decode_part(PART& p, const DECODE_OPTIONS& opt) {
         p.cv.notify_all();
     };
 
-    FEEDER f;
+    FEEDER f = feeder_of(p);
     for (;;) {
         feed_until(f, p.name, *d, f.fed + READ_SIZE);
         if (f.at_end) break;
@@ -178,7 +197,7 @@ bool write_block(DECODER& t, const BLOCK& b, uint64_t from) {
 // decoding here.
 double join_part(std::unique_ptr<DECODER>& t, PART& p, bool can_splice) {
     const int64_t shift = static_cast<int64_t>(t->offset) - static_cast<int64_t>(p.base);
-    FEEDER f;
+    FEEDER f = feeder_of(p);
     double work = 0;
     std::unique_lock<std::mutex> lk(p.m);
     for (;;) {
@@ -245,9 +264,10 @@ double join_part(std::unique_ptr<DECODER>& t, PART& p, bool can_splice) {
     }
 }
 
-// Sizes of the inputs as streams, for formats that tell input offsets:
-// a compressed file is decompressed once to count.
-std::vector<uint64_t> stream_sizes(const std::vector<std::string>& files, unsigned jobs) {
+// Sizes of the inputs as streams; a compressed one is decompressed once to
+// count it when the format tells input offsets, else it is not needed.
+std::vector<uint64_t> stream_sizes(const std::vector<std::string>& files, unsigned jobs,
+                                   bool compressed_too) {
     std::vector<uint64_t> size(files.size(), 0);
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -258,6 +278,7 @@ std::vector<uint64_t> stream_sizes(const std::vector<std::string>& files, unsign
                 if (stat(files[i].c_str(), &st) == 0) size[i] = static_cast<uint64_t>(st.st_size);
                 continue;
             }
+            if (!compressed_too) continue;
             DECODE_INPUT in;
             std::string err;
             if (input_open(in, files[i], err))
@@ -289,7 +310,7 @@ int decode_files(const DECODE_OPTIONS& opt, const std::vector<std::string>& file
     bool all_regular = true;
     for (const std::string& f : files)
         all_regular = all_regular && input_is_regular(f);
-    if (!all_regular || files.size() < 2) jobs = 1;
+    if (!all_regular) jobs = 1;
 
     if (jobs <= 1) {
         for (const std::string& name : files) {
@@ -306,17 +327,22 @@ int decode_files(const DECODE_OPTIONS& opt, const std::vector<std::string>& file
         const bool offsets_shown =
             !opt.stats && (opt.format == DECODE_FORMAT::jsonl || opt.format == DECODE_FORMAT::csv);
         std::vector<std::unique_ptr<PART>> parts;
-        std::vector<uint64_t> sizes;
-        if (offsets_shown) sizes = stream_sizes(files, jobs);
+        const std::vector<uint64_t> sizes = stream_sizes(files, jobs, offsets_shown);
         uint64_t base = 0;
         for (size_t i = 0; i < files.size(); ++i) {
-            parts.push_back(std::make_unique<PART>());
-            parts[i]->name = files[i];
-            parts[i]->base = offsets_shown ? base : 0;
-            if (offsets_shown) base += sizes[i];
+            const bool plain = input_codec_of(files[i]) == INPUT_CODEC::plain;
+            for (uint64_t from = 0; from == 0 || (plain && from < sizes[i]); from += PIECE_BYTES) {
+                auto p = std::make_unique<PART>();
+                p->name = files[i];
+                p->from = from;
+                p->len = plain ? std::min(PIECE_BYTES, sizes[i] - from) : UINT64_MAX;
+                p->base = offsets_shown ? base + from : 0;
+                parts.push_back(std::move(p));
+            }
+            base += sizes[i];
         }
-        // Workers take the inputs in order, at most jobs + 1 ahead of the
-        // writer, so memory stays a few blocks per worker.
+        // Workers take the pieces in order, at most twice as many as there
+        // are workers ahead of the writer, so memory stays bounded.
         std::mutex sched_m;
         std::condition_variable sched_cv;
         size_t written = 0, next = 0;
@@ -325,8 +351,8 @@ int decode_files(const DECODE_OPTIONS& opt, const std::vector<std::string>& file
                 size_t i;
                 {
                     std::unique_lock<std::mutex> lk(sched_m);
-                    sched_cv.wait(lk,
-                                  [&] { return next >= parts.size() || next <= written + jobs; });
+                    sched_cv.wait(
+                        lk, [&] { return next >= parts.size() || next < written + 2 * jobs; });
                     if (next >= parts.size()) return;
                     i = next++;
                 }

@@ -234,7 +234,10 @@ uint64_t packet_start(const DECODER& d) {
         const uint64_t x = w ^ 0x1010101010101010ull;
         const uint64_t z =
             ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x | 0x7F7F7F7F7F7F7F7Full);
-        dles += static_cast<uint64_t>(std::popcount(z));
+        // One bit per DLE at the top of its byte: the sum of the bytes
+        // counts them without a popcount instruction, which the baseline
+        // target lacks.
+        dles += ((z >> 7) * 0x0101010101010101ull) >> 56;
     }
     for (; i < n; ++i)
         dles += r.buf[i] == DLE;

@@ -757,7 +757,7 @@ std::vector<DECODE_OPTIONS> every_format() {
 // stream, however the files cut it, for every format, plain or compressed.
 TEST(DorvDecodeFiles, ManyFilesDecodeAsOneStream) {
     const Bytes& s = simulated_stream();
-    ASSERT_GT(s.size(), 300000u); // more than two zstd blocks
+    ASSERT_GT(s.size(), 300000u); // more than two zstd blocks, more than one piece
     TempDir dir;
     const std::vector<size_t> cuts = cuts_of(s, 48);
     const auto plain = write_parts(dir.path, s, cuts, [](size_t) { return ""; });
@@ -765,9 +765,12 @@ TEST(DorvDecodeFiles, ManyFilesDecodeAsOneStream) {
     const auto mixed = write_parts(dir.path, s, cuts, [](size_t k) {
         return k % 3 == 0 ? ".gz" : k % 3 == 1 ? ".zst" : ".plain";
     });
+    // One file is shared out in pieces of its own.
+    const std::vector<std::string> whole = {dir.path + "/whole.dvp"};
+    write_bytes(whole[0], s.data(), s.size());
     for (const DECODE_OPTIONS& opt : every_format()) {
         const std::string want = run(s, opt);
-        for (const auto* files : {&plain, &mixed})
+        for (const auto* files : {&plain, &mixed, &whole})
             for (unsigned jobs : {1u, 3u, 8u}) {
                 std::vector<std::string> errors;
                 int rc = -2;
@@ -776,8 +779,11 @@ TEST(DorvDecodeFiles, ManyFilesDecodeAsOneStream) {
                 EXPECT_TRUE(errors.empty());
                 EXPECT_TRUE(got == want)
                     << "format " << static_cast<int>(opt.format) << (opt.stats ? " stats" : "")
-                    << ", " << (files == &plain ? "plain" : "compressed") << ", jobs " << jobs
-                    << ": " << got.size() << " bytes for " << want.size();
+                    << ", "
+                    << (files == &plain   ? "plain"
+                        : files == &mixed ? "compressed"
+                                          : "one file")
+                    << ", jobs " << jobs << ": " << got.size() << " bytes for " << want.size();
             }
     }
 }
