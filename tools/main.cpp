@@ -21,7 +21,8 @@ namespace {
 const char* const usage_text =
     "usage: dorvdecode [options] [FILE ...]\n"
     "Decodes recorded DORV streams; several files are read in order as one\n"
-    "stream (hourly files); no FILE or '-' reads standard input.\n"
+    "stream (hourly files); no FILE or '-' reads standard input; FILE.gz and\n"
+    "FILE.zst are decompressed.\n"
     "  --format text     reports as the report window shows them (default)\n"
     "  --format jsonl    one JSON object per packet and per run of text\n"
     "  --format csv --report ID\n"
@@ -29,8 +30,8 @@ const char* const usage_text =
     "  --format gpx      a GPX 1.1 track of the position reports\n"
     "  --stats           counts per report, input bytes by kind, time span,\n"
     "                    throughput\n"
-    "  -j N, --jobs N    decode N files at once (default: one per core; output\n"
-    "                    as from one); FILE.gz and FILE.zst are decompressed\n"
+    "  -j N, --jobs N    decode on N threads (default: one per core), with the\n"
+    "                    output of one\n"
     "  -o FILE           write to FILE instead of standard output\n"
     "  -h, --help        this text\n"
     "  --version         the version\n";

@@ -906,6 +906,9 @@ TEST_F(DorvDecodeProgram, FailuresAreOneLineAndAStatus) {
         {"--format xml rec.dvp", 2, "dorvdecode: unknown format: xml\n"},
         {"--format csv rec.dvp", 2, "dorvdecode: --format csv needs --report ID\n"},
         {"--frobnicate", 2, "dorvdecode: unknown option: --frobnicate\n"},
+        {"-j0 rec.dvp", 2, "dorvdecode: --jobs needs a number from 1 to 1024: 0\n"},
+        {"--jobs=2x rec.dvp", 2, "dorvdecode: --jobs needs a number from 1 to 1024: 2x\n"},
+        {"rec.dvp -j", 2, "dorvdecode: --jobs needs a number\n"},
     };
     const std::string original = read_file(rec);
     for (const Case& c : cases) {
@@ -919,6 +922,33 @@ TEST_F(DorvDecodeProgram, FailuresAreOneLineAndAStatus) {
         }
         EXPECT_EQ(read_file(rec), original) << c.args;
     }
+}
+
+// Through the program: a cut-off compressed file is one line and status 1,
+// with the output of what it gave and of the file after it; every job
+// count gives the same output, and --stats ends with the throughput.
+TEST_F(DorvDecodeProgram, CompressedInputsAndJobs) {
+    const Bytes s = known_stream();
+    write_gzip(dir + "/rec.dvp.gz", s.data(), s.size());
+    write_zstd(dir + "/rec.dvp.zst", s.data(), s.size());
+    std::string z = read_file(dir + "/rec.dvp.zst");
+    z.resize(z.size() - 6);
+    write_bytes(dir + "/cut.zst", reinterpret_cast<const uint8_t*>(z.data()), z.size());
+    ASSERT_EQ(exec("--format jsonl rec.dvp rec.dvp"), 0);
+    const std::string twice = out;
+    for (const char* args :
+         {"-j1 --format jsonl rec.dvp.gz rec.dvp.zst", "-j3 --format jsonl rec.dvp.zst rec.dvp",
+          "--format jsonl - rec.dvp.gz < rec.dvp"}) {
+        EXPECT_EQ(exec(args), 0) << args << ": " << err;
+        EXPECT_EQ(out, twice) << args;
+    }
+    EXPECT_EQ(exec("cut.zst rec.dvp"), 1);
+    EXPECT_EQ(err.rfind("dorvdecode: cut.zst: zstd data ends early after byte ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_NE(out.find("GPS week: 1190"), std::string::npos) << out; // rec.dvp's own
+    EXPECT_EQ(exec("--stats -j2 rec.dvp rec.dvp.gz"), 0);
+    EXPECT_NE(out.find("\nthroughput             "), std::string::npos) << out;
+    EXPECT_NE(out.find(" MB/s ("), std::string::npos) << out;
 }
 
 } // namespace
