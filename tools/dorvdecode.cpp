@@ -12,6 +12,7 @@
 #include "dorv_fmt.h"
 #include "dorv_rpt.h"
 #include "gps_time.h"
+#include "real_text.h"
 #include "rpt_fields.h"
 #include "t_parser.h"
 #include "wgs84.h"
@@ -85,10 +86,9 @@ void put_real(DECODER& d, double v, bool single) {
         put(d, "null");
         return;
     }
-    char tmp[32];
-    auto r = single ? std::to_chars(tmp, tmp + sizeof tmp, static_cast<float>(v))
-                    : std::to_chars(tmp, tmp + sizeof tmp, v);
-    put(d, tmp, static_cast<size_t>(r.ptr - tmp));
+    char tmp[40];
+    const char* end = single ? real_text(tmp, static_cast<float>(v)) : real_text(tmp, v);
+    put(d, tmp, static_cast<size_t>(end - tmp));
 }
 
 bool json_plain(unsigned char c) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "decode_jobs.h"
 #include "dorvdecode.h"
 #include "gps_time.h"
+#include "real_text.h"
 #include "sim_model.h"
 #include "sim_receiver.h"
 #include "t_format.h"
@@ -522,6 +526,58 @@ TEST(DorvDecode, StatsAccountForEveryInputByte) {
                   stat_of(st, "dropped bytes") + stat_of(st, "abandoned bytes") +
                   stat_of(st, "unfinished bytes"),
               static_cast<long long>(k.size()));
+}
+
+// Reals are written as std::to_chars writes them: the JSON lines and CSV
+// keep their bytes. Edge values, then random bit patterns and integers.
+TEST(DorvDecode, RealTextIsToCharsText) {
+    std::vector<double> doubles = {0.0,
+                                   -0.0,
+                                   1.0,
+                                   0.1,
+                                   1e22,
+                                   1e23,
+                                   123456789012345680.0,
+                                   9007199254740993.0,
+                                   5e-324,
+                                   std::numeric_limits<double>::max(),
+                                   std::numeric_limits<double>::min(),
+                                   1e-5,
+                                   1.5e-5,
+                                   100000.0,
+                                   1e16};
+    std::vector<float> floats = {
+        0.0f,         -0.0f,  1.0f,      0.1f,    397605984.0f,
+        1e10f,        1e-45f, 3.4e38f,   1.5e-5f, 16777217.0f,
+        123456790.0f, -7.25f, 604799.5f, 1e-4f,   std::numeric_limits<float>::min()};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t b = rng();
+        double d;
+        std::memcpy(&d, &b, 8);
+        float f;
+        const uint32_t b32 = static_cast<uint32_t>(b >> 32);
+        std::memcpy(&f, &b32, 4);
+        if (std::isfinite(d)) doubles.push_back(d);
+        if (std::isfinite(f)) floats.push_back(f);
+        doubles.push_back(static_cast<double>(static_cast<int64_t>(b % 100000000000000000ull)));
+        floats.push_back(static_cast<float>(static_cast<int64_t>(b % 100000000000ull)));
+        doubles.push_back(static_cast<double>(b % 2000000) / 1000.0);
+    }
+    auto check = [](auto v) {
+        char want[64], got[64];
+        const char* w = std::to_chars(want, want + sizeof want, v).ptr;
+        const char* g = real_text(got, v);
+        const std::string a(want, static_cast<size_t>(w - want));
+        const std::string b(got, static_cast<size_t>(g - got));
+        return a == b ? std::string() : a + " written " + b;
+    };
+    int bad = 0;
+    for (double v : doubles)
+        if (const std::string e = check(v); !e.empty() && bad++ < 5) ADD_FAILURE() << e;
+    for (float v : floats)
+        if (const std::string e = check(v); !e.empty() && bad++ < 5) ADD_FAILURE() << e;
+    EXPECT_EQ(bad, 0);
 }
 
 TEST(DorvDecode, ReportIdForms) {
