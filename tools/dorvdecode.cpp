@@ -73,10 +73,17 @@ inline void put_cstr(DECODER& d, const char* s) {
     d.obuf[d.olen++] = c;
 }
 
+// Room for n bytes at the end of the output buffer, for a number written
+// in place.
+[[gnu::always_inline]] inline char* room_for(DECODER& d, size_t n) {
+    if (d.olen + n > d.obuf.size()) [[unlikely]]
+        flush_out(d);
+    return d.obuf.data() + d.olen;
+}
+
 template <typename T> void put_int(DECODER& d, T v) {
-    char tmp[24];
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
-    put(d, tmp, static_cast<size_t>(r.ptr - tmp));
+    char* p = room_for(d, 24);
+    d.olen += static_cast<size_t>(std::to_chars(p, p + 24, v).ptr - p);
 }
 
 // Shortest text that reads back to the same value; JSON has no NaN or
@@ -86,9 +93,9 @@ void put_real(DECODER& d, double v, bool single) {
         put(d, "null");
         return;
     }
-    char tmp[40];
-    const char* end = single ? real_text(tmp, static_cast<float>(v)) : real_text(tmp, v);
-    put(d, tmp, static_cast<size_t>(end - tmp));
+    char* p = room_for(d, 40);
+    const char* end = single ? real_text(p, static_cast<float>(v)) : real_text(p, v);
+    d.olen += static_cast<size_t>(end - p);
 }
 
 bool json_plain(unsigned char c) {
@@ -617,25 +624,28 @@ void csv_packet(DECODER& d, uint64_t start, const std::vector<DORV_FIELD>& wire)
 // ---- Text of reports -----------------------------------------------------
 
 // The report as the report window shows it: the text is cut at each line
-// feed and every piece starts a fresh line.
+// feed and every piece starts a fresh line. That is the text itself, with a
+// line feed in front unless it starts with one, and without its last line
+// feed; so it is written straight into the output buffer.
 void text_packet(DECODER& d, const DORVPKT& r) {
-    char outbuf[DORV_RPT_BUFSIZE];
-    outbuf[0] = '\0';
+    if (d.olen + DORV_RPT_BUFSIZE + 1 > d.obuf.size()) flush_out(d);
+    char* p = d.obuf.data() + d.olen;
+    p[0] = '\0';
     last_rptcode = d.last_rptcode;
-    rpt_packet(r, outbuf, outbuf + DORV_RPT_BUFSIZE);
+    rpt_packet(r, p, p + DORV_RPT_BUFSIZE);
     d.last_rptcode = last_rptcode;
+    d.nprintchar = 0;
     // An empty text (a 0x4A of neither length) shows nothing, and a final
     // line feed opens no empty line.
-    const char* s = outbuf;
-    if (*s == '\n') ++s;
-    while (*s) {
-        const char* nl = std::strchr(s, '\n');
-        put(d, '\n');
-        put(d, s, nl ? static_cast<size_t>(nl - s) : std::strlen(s));
-        if (!nl) break;
-        s = nl + 1;
+    size_t n = std::strlen(p);
+    if (n == 0 || (n == 1 && p[0] == '\n')) return;
+    if (p[n - 1] == '\n') --n;
+    if (p[0] != '\n') {
+        std::memmove(p + 1, p, n);
+        p[0] = '\n';
+        ++n;
     }
-    d.nprintchar = 0;
+    d.olen += n;
 }
 
 void packet_done(DECODER& d) {
