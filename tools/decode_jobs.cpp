@@ -23,13 +23,11 @@ constexpr size_t READ_SIZE = 1 << 20;
 constexpr uint64_t PIECE_BYTES = 1 << 18;
 constexpr size_t MAX_BLOCKS = 32;
 // Most parts agree with the true state within a packet or two, so the
-// first packets each get a checkpoint; later ones come once per output
-// block handed on, so the writer can always free blocks it will not use.
-constexpr int EARLY_CHECKPOINTS = 32;
-// --stats writes no blocks: a checkpoint every so many input bytes, up to
-// a limit, and past it a part that never agreed is decoded again whole.
-constexpr uint64_t STATS_CHECKPOINT_BYTES = 1 << 18;
-constexpr size_t MAX_STATS_CHECKPOINTS = 64;
+// first packets each get a checkpoint; then packets 64, 128, 256 ... (the
+// week number of a stream may come only once a minute), and one after
+// every output block handed on, so the writer can always free blocks it
+// will not use.
+constexpr uint64_t EARLY_CHECKPOINTS = 32;
 
 double now_s() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -116,17 +114,13 @@ void decode_part(PART& p, const DECODE_OPTIONS& opt) {
     auto d = std::make_unique<DECODER>();
     decoder_init(*d, opt, nullptr, false);
     decoder_shift(*d, static_cast<int64_t>(p.base));
-    int packets = 0;
-    uint64_t last_offset = d->offset, last_flushed = 0;
-    size_t stats_checkpoints = 0;
+    uint64_t packets = 0, last_flushed = 0;
     auto record = [&](DECODER& dd) {
         CHECKPOINT c{decoder_sync(dd), nullptr};
         if (opt.stats) {
             c.segment = std::make_unique<DECODE_STATS>(dd.stats);
             dd.stats = DECODE_STATS{};
-            ++stats_checkpoints;
         }
-        last_offset = dd.offset;
         last_flushed = dd.out_flushed;
         {
             std::lock_guard<std::mutex> lk(p.m);
@@ -136,13 +130,10 @@ void decode_part(PART& p, const DECODE_OPTIONS& opt) {
     };
     record(*d);
     d->after_packet = [&](DECODER& dd) {
-        bool want = ++packets <= EARLY_CHECKPOINTS;
-        if (!want && opt.stats)
-            want = dd.offset - last_offset >= STATS_CHECKPOINT_BYTES &&
-                   stats_checkpoints < MAX_STATS_CHECKPOINTS;
-        else if (!want)
-            want = dd.out_flushed != last_flushed;
-        if (want) record(dd);
+        ++packets;
+        if (packets <= EARLY_CHECKPOINTS || (packets & (packets - 1)) == 0 ||
+            dd.out_flushed != last_flushed)
+            record(dd);
     };
     DECODER* dp = d.get();
     d->sink = [&p, dp](std::vector<char>& data, size_t n) {

@@ -835,7 +835,7 @@ bool decoder_agrees(const DECODER& d, const DECODER_SYNC& spec, int64_t shift) {
         const TIME_CHECK &a = d.time_check, &b = spec.time_check;
         return d.week == spec.week && d.tow == spec.tow && a.accepted == b.accepted &&
                a.last == b.last && a.have_candidate == b.have_candidate &&
-               a.candidate == b.candidate;
+               (!a.have_candidate || a.candidate == b.candidate);
     };
     if (d.opt.stats) return same_time();
     switch (d.opt.format) {
