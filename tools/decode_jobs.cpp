@@ -83,8 +83,10 @@ void feed_until(FEEDER& f, const std::string& name, DECODER& d, uint64_t target)
     target = std::min(target, f.size);
     while (f.fed < target && !f.at_end) {
         if (f.at == f.len) {
-            const size_t want =
-                static_cast<size_t>(std::min<uint64_t>(f.buf.size(), f.size - f.read));
+            // Reads grow from 4 KiB: the writer mostly needs only the first
+            // packets of a piece.
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(
+                {f.buf.size(), f.size - f.read, std::max<uint64_t>(4096, f.read)}));
             const ssize_t n = want ? input_read(f.in, f.buf.data(), want, f.error) : 0;
             if (n <= 0) {
                 f.at_end = true;
