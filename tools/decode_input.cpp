@@ -1,5 +1,6 @@
 #include "decode_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -122,6 +123,27 @@ bool input_open(DECODE_INPUT& in, const std::string& name, std::string& err) {
         return false;
     }
     in.codec = input_codec_of(name == "-" ? std::string() : name);
+    if (in.codec == INPUT_CODEC::plain && !input_is_regular(name)) {
+        in.raw.resize(1 << 18);
+        // A pipe has no name to go by: its first bytes tell. They stay in
+        // raw and are read first either way.
+        while (in.raw_len < 4 && !in.raw_eof) {
+            const ssize_t n = read(in.fd, in.raw.data() + in.raw_len, 4 - in.raw_len);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                err = display_name(in) + ": " + std::strerror(errno);
+                return false;
+            }
+            if (n == 0) in.raw_eof = true;
+            in.raw_len += static_cast<size_t>(n);
+        }
+        const uint8_t* b = in.raw.data();
+        if (in.raw_len >= 3 && b[0] == 0x1F && b[1] == 0x8B && b[2] == 8)
+            in.codec = INPUT_CODEC::gzip;
+        else if (in.raw_len == 4 && b[0] == 0x28 && b[1] == 0xB5 && b[2] == 0x2F && b[3] == 0xFD)
+            in.codec = INPUT_CODEC::zstd;
+        in.raw_eof = false; // the end is found again by the next read
+    }
     if (in.codec == INPUT_CODEC::plain) return true;
     in.raw.resize(1 << 18);
     if (in.codec == INPUT_CODEC::gzip) {
@@ -146,6 +168,12 @@ ssize_t input_read(DECODE_INPUT& in, uint8_t* out, size_t n, std::string& err) {
     ssize_t got = 0;
     switch (in.codec) {
     case INPUT_CODEC::plain:
+        if (in.raw_at < in.raw_len) { // bytes looked at by input_open
+            got = static_cast<ssize_t>(std::min(n, in.raw_len - in.raw_at));
+            std::memcpy(out, in.raw.data() + in.raw_at, static_cast<size_t>(got));
+            in.raw_at += static_cast<size_t>(got);
+            break;
+        }
         for (;;) {
             got = read(in.fd, out, n);
             if (got < 0 && errno == EINTR) continue;

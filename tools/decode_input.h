@@ -1,5 +1,6 @@
-// Inputs of dorvdecode: a file, standard input or a pipe, read as it is or,
-// by the name's ending, through gzip (".gz") or zstd (".zst").
+// Inputs of dorvdecode: a file, standard input or a pipe, read as it is or
+// through gzip or zstd: a file by its name's ending (".gz", ".zst"),
+// standard input and pipes by their first bytes.
 #pragma once
 
 #include <cstddef>

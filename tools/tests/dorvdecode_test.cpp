@@ -994,7 +994,8 @@ TEST_F(DorvDecodeProgram, CompressedInputsAndJobs) {
     const std::string twice = out;
     for (const char* args :
          {"-j1 --format jsonl rec.dvp.gz rec.dvp.zst", "-j3 --format jsonl rec.dvp.zst rec.dvp",
-          "--format jsonl - rec.dvp.gz < rec.dvp"}) {
+          "--format jsonl - rec.dvp.gz < rec.dvp", "--format jsonl - rec.dvp < rec.dvp.zst",
+          "--format jsonl - rec.dvp < rec.dvp.gz"}) {
         EXPECT_EQ(exec(args), 0) << args << ": " << err;
         EXPECT_EQ(out, twice) << args;
     }
