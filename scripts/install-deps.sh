@@ -5,7 +5,8 @@ set -eu
 
 PACKAGES="build-essential cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
 libbenchmark-dev clang libclang-rt-14-dev tmux time bc
-scdoc file man-db groff-base desktop-file-utils lintian"
+scdoc file man-db groff-base desktop-file-utils lintian
+zlib1g-dev libzstd-dev libfmt-dev"
 
 missing=""
 for p in $PACKAGES; do
