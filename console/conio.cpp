@@ -16,6 +16,7 @@ namespace {
 std::unique_ptr<ConBackend> backend;
 std::function<void()> resize_hook;
 bool in_reset = false;
+int beeps = 0;
 
 CON_CELL* row(int screen_y) {
     return &con_scr.cells[(screen_y - 1) * CON_WIDTH];
@@ -102,7 +103,9 @@ class MemoryBackend : public ConBackend {
         if (script.empty()) return CON_KEY_ESC;
         const int k = std::get<int>(script.front());
         script.pop_front();
-        return k;
+        // An extended key is scripted as -scan.
+        scan = k < 0 ? -k : 0;
+        return k < 0 ? CON_KEY_EXTENDED : k;
     }
 };
 
@@ -257,6 +260,19 @@ int con_getch() {
     return backend->read_key();
 }
 
+int con_extended_scan() {
+    return backend ? backend->scan : 0;
+}
+
+void con_beep() {
+    ++beeps;
+    if (backend) backend->beep();
+}
+
+int con_beep_count() {
+    return beeps;
+}
+
 int con_input_fd() {
     return backend ? backend->input_fd() : -1;
 }
@@ -317,6 +333,9 @@ void con_resize(int height) {
 
 void con_script_key(int key) {
     if (auto* m = memory()) m->script.emplace_back(key);
+}
+void con_script_extended(int scan) {
+    if (auto* m = memory()) m->script.emplace_back(-scan);
 }
 void con_script_keys(std::string_view keys) {
     for (char c : keys)

@@ -14,9 +14,11 @@ inline constexpr int CON_WIDTH = 80;
 inline constexpr int CON_MIN_HEIGHT = 6;
 
 // Key codes: 1..255 are characters (Ctrl-letters 1..26, Esc 27, backspace
-// 8, Enter 13). An extended key (arrows, function keys) or a character the
-// layout cannot show arrives as one event, code 0.
+// 8, Enter 13). An extended key (arrows, function keys) arrives as one
+// event, code 0, whose PC scan code con_extended_scan() then gives; a
+// character outside ASCII arrives as CON_KEY_FOREIGN.
 inline constexpr int CON_KEY_EXTENDED = 0;
+inline constexpr int CON_KEY_FOREIGN = 256;
 inline constexpr int CON_KEY_CTRL_C = 3;
 inline constexpr int CON_KEY_BACKSPACE = 8;
 inline constexpr int CON_KEY_ENTER = 13;
@@ -54,6 +56,13 @@ bool con_output_pending();
 // ---- Keyboard ----------------------------------------------------------------
 bool con_kbhit();
 int con_getch(); // waits for a key; no echo
+// PC scan code of the last CON_KEY_EXTENDED that con_getch returned (0 if
+// it has none): PgUp 73, PgDn 81, Home 71, End 79.
+int con_extended_scan();
+inline constexpr int CON_SCAN_HOME = 71, CON_SCAN_PGUP = 73, CON_SCAN_END = 79, CON_SCAN_PGDN = 81;
+// The terminal bell (a refused key).
+void con_beep();
+int con_beep_count(); // beeps so far, for tests
 // Descriptor that poll() reports readable when a key may be waiting; -1 none.
 int con_input_fd();
 // The loop's wait tells whether that descriptor was readable, so that
@@ -79,6 +88,7 @@ uint8_t con_attr_at(int x, int y);
 void con_resize(int height); // as a terminal resize would
 
 void con_script_key(int key);
+void con_script_extended(int scan); // an extended key with its scan code
 void con_script_keys(std::string_view keys);
 // Runs once when the script reaches it.
 void con_script_action(std::function<void()> action);

@@ -118,12 +118,33 @@ class CursesBackend : public ConBackend {
                 }
                 if (wc == KEY_BACKSPACE) return CON_KEY_BACKSPACE;
                 if (wc == KEY_ENTER) return CON_KEY_ENTER;
+                next_scan = scan_code(wc);
                 return CON_KEY_EXTENDED;
             }
             if (wc == 127) return CON_KEY_BACKSPACE;
-            if (wc > 127) return CON_KEY_EXTENDED;
+            if (wc > 127) return CON_KEY_FOREIGN;
             return static_cast<int>(wc);
         }
+    }
+
+    // The PC scan codes of the keys that mean something here.
+    static int scan_code(wint_t k) {
+        switch (k) {
+        case KEY_HOME: return CON_SCAN_HOME;
+        case KEY_PPAGE: return CON_SCAN_PGUP;
+        case KEY_END: return CON_SCAN_END;
+        case KEY_NPAGE: return CON_SCAN_PGDN;
+        case KEY_UP: return 72;
+        case KEY_DOWN: return 80;
+        case KEY_LEFT: return 75;
+        case KEY_RIGHT: return 77;
+        default: return 0;
+        }
+    }
+    int next_scan = 0; // of the pending key
+
+    void beep() override {
+        if (!stopped) ::beep();
     }
 
     void input_hint(bool readable) override { hint = hint || readable; }
@@ -153,6 +174,7 @@ class CursesBackend : public ConBackend {
         const int k = pending;
         pending = -1;
         hint = true;
+        scan = k == CON_KEY_EXTENDED ? next_scan : 0;
         return k;
     }
 

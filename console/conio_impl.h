@@ -35,6 +35,9 @@ class ConBackend {
     virtual void stop() {}
     virtual bool is_curses() const { return false; }
     virtual void input_hint(bool) {}
+    virtual void beep() {}
+    // Scan code of the extended key read last.
+    int scan = 0;
 };
 
 extern CON_SCREEN con_scr;

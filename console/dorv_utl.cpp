@@ -205,7 +205,7 @@ short esc_out(int c) {
     short r = 0;
     if (c == CON_KEY_BACKSPACE || c == CON_KEY_ENTER)
         r = 0;
-    else if (c < 0x20 || c >= 0x7F)
+    else if (c < 0x20 || (c >= 0x7F && c <= 0xFF))
         r = 1;
     set_cmd_esc(r);
     return r;
@@ -222,9 +222,12 @@ int get_key() {
 
 // ---- Prompts -----------------------------------------------------------------------
 
+// Only Enter or an aborting key ends the answer: a key that comes once the
+// answer is full, or one that the answer cannot hold, is refused with the
+// bell, so that nothing typed in a prompt runs as a command.
 short get_prompt_string(char* kbbuf, short maxi) {
     short n = 0;
-    while (n < maxi) {
+    for (;;) {
         const int k = get_key();
         if (k == CON_KEY_ENTER) {
             esc_out(k);
@@ -241,6 +244,10 @@ short get_prompt_string(char* kbbuf, short maxi) {
         if (esc_out(k)) {
             n = 0;
             break;
+        }
+        if (n >= maxi || k < 0x20 || k > 0x7E) {
+            con_beep();
+            continue;
         }
         con_printf("%c", k);
         kbbuf[n++] = static_cast<char>(k);

@@ -196,6 +196,58 @@ TEST_F(Chat, RawCommandStringIsSent) {
     EXPECT_NE(line_of("Not a hex byte: '123'"), 0);
 }
 
+// Nothing typed into a prompt runs as a command: not the keys past its
+// limit, nor the rest of an answer after a key it cannot take.
+TEST_F(Chat, KeysNeverLeakOutOfAPrompt) {
+    std::string hex90;
+    while (hex90.size() < 88)
+        hex90 += "01 ";
+    hex90 = "8e " + hex90.substr(0, 87); // 90 characters
+    ASSERT_EQ(hex90.size(), 90u);
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+        int beeps;
+    } cases[] = {
+        {"91-character command string",
+         [&] {
+             std::vector<int> k{'%'};
+             for (char c : hex90 + "h")
+                 k.push_back(c);
+             k.push_back('\r');
+             return k;
+         }(),
+         1},
+        {"40 digits for ECEF x",
+         [] {
+             std::vector<int> k{'i'};
+             for (int i = 0; i < 40; ++i)
+                 k.push_back('1');
+             k.insert(k.end(), {'\r', '2', '\r', '3', '\r'});
+             return k;
+         }(),
+         10},
+        {"a foreign letter in a file name", {6, 'a', 'b', CON_KEY_FOREIGN, 'v', 'p', '\r'}, 1},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        start();
+        for (int k : c.keys)
+            con_script_key(k);
+        stop_here();
+        const int before = con_beep_count();
+        run();
+        EXPECT_EQ(con_beep_count() - before, c.beeps) << c.name;
+        EXPECT_EQ(line.sent_count(0x26), 0) << c.name; // 'h'
+        EXPECT_EQ(line.sent_count(0x1F), 0) << c.name; // 'v'
+        EXPECT_EQ(line.sent_count(0xBB), 0) << c.name; // 'p'
+        EXPECT_FALSE(screen_has("Keystroke Unknown")) << c.name;
+    }
+    // The answers were taken as typed, up to the limit.
+    EXPECT_STREQ(chat.dorvfilename, "abvp");
+    EXPECT_NE(chat.dorvstream, nullptr);
+}
+
 TEST_F(Chat, AlmanacTransfersAskFirstAndReportFailure) {
     start();
     con_script_keys("!n@n");
