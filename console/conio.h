@@ -11,7 +11,9 @@
 
 // Layout is fixed at 80 columns; the line count follows the terminal.
 inline constexpr int CON_WIDTH = 80;
-inline constexpr int CON_MIN_HEIGHT = 6;
+// The screen model never has fewer lines than this; a smaller terminal
+// shows a note instead of the windows (see con_too_small).
+inline constexpr int CON_MIN_HEIGHT = 25;
 
 // Key codes: 1..255 are characters (Ctrl-letters 1..26, Esc 27, backspace
 // 8, Enter 13). An extended key (arrows, function keys) arrives as one

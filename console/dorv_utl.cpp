@@ -31,19 +31,20 @@ constexpr uint8_t CMD_TEXT_ATTR = 0x17;
 // A resize moves the common bottom line; cursors beyond it are pulled in.
 void on_resize() {
     const int16_t bottom = static_cast<int16_t>(utl_bottom_line());
+    const int16_t cmd_bottom = static_cast<int16_t>(utl_cmd_bottom_line());
     text_info now;
     con_gettextinfo(now);
     const int screen_y = now.wintop + now.cury - 1;
-    for (text_info& w : w_info)
-        w.winbottom = bottom;
-    w_info[1].cury = std::min<int16_t>(w_info[1].cury, static_cast<int16_t>(bottom - 1));
-    w_info[0].wintop = std::min(w_info[0].wintop, bottom);
+    w_info[0].winbottom = bottom;
+    w_info[1].winbottom = cmd_bottom;
+    w_info[1].cury = std::min(w_info[1].cury, cmd_bottom);
+    w_info[0].wintop = std::min<int16_t>(w_info[0].wintop, static_cast<int16_t>(cmd_bottom + 1));
     w_info[0].cury =
         std::min<int16_t>(w_info[0].cury, static_cast<int16_t>(bottom - w_info[0].wintop + 1));
     auto_y = std::min<int16_t>(auto_y, static_cast<int16_t>(bottom + 1));
-    const int top = curr_win == 0 ? std::min<int>(w_info[1].cury + 1, bottom) : 1;
-    con_window(1, top, CON_WIDTH, bottom);
-    con_gotoxy(now.curx, std::min<int>(screen_y, bottom) - top + 1);
+    const int top = curr_win == 0 ? w_info[1].cury + 1 : 1;
+    con_window(1, top, CON_WIDTH, curr_win == 0 ? bottom : cmd_bottom);
+    con_gotoxy(now.curx, std::min<int>(screen_y, curr_win == 0 ? bottom : cmd_bottom) - top + 1);
 }
 
 const char* const baud_txt[10] = {"", "", "", "", "", "2400", "4800", "9600", "19200", "38400"};
@@ -73,6 +74,10 @@ int utl_bottom_line() {
     return con_screen_height() - 1;
 }
 
+int utl_cmd_bottom_line() {
+    return std::max(1, utl_bottom_line() - UTL_MIN_REPORT_LINES);
+}
+
 void initialize_screen() {
     con_set_resize_hook(on_resize);
     con_gettextinfo(t_info);
@@ -89,6 +94,7 @@ void initialize_screen() {
         w.winbottom = bottom;
         w.curx = w.cury = 1;
     }
+    w_info[1].winbottom = static_cast<int16_t>(utl_cmd_bottom_line());
     curr_win = 0;
     auto_y = 1;
     con_textattr(0x07);
@@ -115,15 +121,16 @@ void switch_window(short new_win) {
     curr_win = new_win;
     const int bottom = utl_bottom_line();
     if (new_win == 0) {
-        // The report window keeps at least one line, however far the command
-        // text has grown.
-        const int c = std::min<int>(w_info[1].cury, bottom - 1);
+        // The command window never reaches below its own last line, so the
+        // report window always has its lines and never writes over a prompt.
+        const int c = std::min<int>(w_info[1].cury, utl_cmd_bottom_line());
         con_window(1, c + 1, CON_WIDTH, bottom);
         con_textattr(text_color[0]);
         con_gotoxy(CON_WIDTH, auto_y - (c + 1));
     } else {
         auto_y = static_cast<int16_t>(w_info[0].cury + w_info[0].wintop);
-        con_window(1, 1, CON_WIDTH, bottom);
+        // Text that reaches its last line scrolls within it: the top lines go.
+        con_window(1, 1, CON_WIDTH, utl_cmd_bottom_line());
         con_textattr(text_color[1]);
         con_gotoxy(w_info[1].curx, w_info[1].cury);
         con_clreol();
@@ -137,7 +144,7 @@ void new_cmd_window() {
     con_textattr(text_color[0]);
     const int bottom = utl_bottom_line();
     if (w_info[1].cury > 1) {
-        con_window(1, 2, CON_WIDTH, std::min<int>(w_info[1].cury, bottom));
+        con_window(1, 2, CON_WIDTH, std::min<int>(w_info[1].cury, utl_cmd_bottom_line()));
         con_clrscr();
     }
     w_info[1].curx = 1;

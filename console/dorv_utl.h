@@ -24,8 +24,12 @@ extern text_info t_info;      // the screen as found at start
 extern int16_t auto_y;        // report cursor's screen line + 1, kept while window 1 is active
 extern uint8_t text_color[3]; // report, command, menu attributes
 
-// Last screen line of both windows: the terminal's second-to-last line.
+// Last screen line of the report window: the terminal's second-to-last line.
 int utl_bottom_line();
+// Last screen line of the command window: it leaves the report window at
+// least UTL_MIN_REPORT_LINES below it.
+inline constexpr int UTL_MIN_REPORT_LINES = 3;
+int utl_cmd_bottom_line();
 
 void initialize_screen();
 void reset_screen();

@@ -215,19 +215,25 @@ TEST_F(Utl, NewCommandWindowWritesTheBannerAndTheReportWindowFollowsTheCursor) {
     EXPECT_NE(con_screen_text().find("report\nnext"), std::string::npos);
 }
 
+// The report window ends on the second-to-last line and the command window
+// three lines above that; a terminal smaller than 80x25 keeps the 25-line
+// layout underneath.
 TEST_F(Utl, ResizeKeepsBothWindowsEndingAboveTheLastLine) {
     new_cmd_window();
     switch_window(0);
-    con_resize(40);
-    text_info ti;
-    con_gettextinfo(ti);
-    EXPECT_EQ(ti.winbottom, 39);
-    switch_window(1);
-    con_gettextinfo(ti);
-    EXPECT_EQ(ti.winbottom, 39);
-    con_resize(24);
-    con_gettextinfo(ti);
-    EXPECT_EQ(ti.winbottom, 23);
+    const struct {
+        int height, report_bottom, cmd_bottom;
+    } cases[] = {{40, 39, 36}, {24, 24, 21}, {25, 24, 21}, {30, 29, 26}};
+    for (const auto& c : cases) {
+        con_resize(c.height);
+        text_info ti;
+        switch_window(0);
+        con_gettextinfo(ti);
+        EXPECT_EQ(ti.winbottom, c.report_bottom) << c.height;
+        switch_window(1);
+        con_gettextinfo(ti);
+        EXPECT_EQ(ti.winbottom, c.cmd_bottom) << c.height;
+    }
 }
 
 // ---- PC clock ----------------------------------------------------------------

@@ -400,6 +400,39 @@ TEST_F(Chat, TextReceivedDuringAPromptKeepsItsLines) {
     EXPECT_EQ(count_on_screen(gga), 2);
 }
 
+// However far the command text has grown, reports land below it and the
+// line being typed stays as typed; the command window's top lines go first.
+TEST_F(Chat, PromptStaysIntactWhileReportsArriveAtEveryCommandHeight) {
+    const int cmd_bottom = utl_cmd_bottom_line();
+    ASSERT_EQ(cmd_bottom, 21);
+    for (int lines = 0; lines <= 30; ++lines) {
+        fresh();
+        start();
+        new_cmd_window();
+        for (int i = 0; i < lines; ++i) {
+            con_printf("answer %d", i);
+            show_crlf();
+        }
+        static int prompt_y;
+        con_script_keys("1");
+        con_script_action([] {
+            prompt_y = line_of("Number: 1");
+            for (int i = 0; i < 6; ++i)
+                line.receive(report_0x41(7.0f + i, 1));
+        });
+        until_drained();
+        con_script_action([] { EXPECT_EQ(con_line(prompt_y), "Number: 1"); });
+        con_script_keys("2\r");
+        EXPECT_EQ(ask_byte("Number: "), 12) << lines;
+        EXPECT_EQ(prompt_y, std::min(lines + 1, cmd_bottom)) << lines;
+        // Enter at the last line scrolls the answer up by one.
+        const int answer_y = line_of("Number: 12");
+        EXPECT_EQ(answer_y, prompt_y - (prompt_y == cmd_bottom ? 1 : 0)) << lines;
+        // The last three reports are all on the report window's lines, below.
+        EXPECT_GT(line_of(first_text_line(report_0x41(10.0f, 1))), prompt_y) << lines;
+    }
+}
+
 TEST_F(Chat, BadReportDoesNotBlockTheNext) {
     start();
     DORVPKT bad = report_0x41(1.0f, 1);
