@@ -4,6 +4,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <poll.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
 
 #include "conio.h"
 #include "conio_impl.h"
@@ -203,6 +205,18 @@ int con_start_curses(std::string& error) {
         return -1;
     }
     set_term(b->scr);
+    // A terminal that cannot place the cursor (TERM=dumb) would show nothing
+    // until the end; it is refused like an unknown one.
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+        endwin();
+        delscreen(b->scr);
+        b->scr = nullptr;
+        const char* term = std::getenv("TERM");
+        error = std::string("dorvchat: cannot use this terminal (TERM=") + (term ? term : "") +
+                " cannot place the cursor)";
+        return -1;
+    }
     raw();
     noecho();
     nonl();

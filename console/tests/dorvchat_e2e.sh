@@ -152,4 +152,9 @@ set -e
 [ "$status" = 1 ] || fail "missing device: exit status $status"
 grep -q "/dev/ttyNOPE: No such file or directory" err.txt || fail "missing device: $(cat err.txt)"
 
+# ---- 5. a terminal that cannot place the cursor: one line, status 1
+run dumb "TERM=dumb DORV_COM1=sim '$chat' -c1"
+wait_for "dorvchat: cannot use this terminal (TERM=dumb cannot place the cursor)"
+ended_with 1
+
 echo "dorvchat_e2e: 1 passed, 0 failed"
