@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -477,7 +478,10 @@ void open_file_storage(FILE** stream_ptr, char* filename) {
         }
         FILE* f = std::fopen(name, append ? "ab" : "wb");
         if (!f) {
+            const int err = errno;
             con_printf("Could not open '%s'.", name);
+            show_crlf();
+            con_puts(std::strerror(err));
             show_crlf();
             need_name = true;
             continue;

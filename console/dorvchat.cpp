@@ -194,6 +194,11 @@ void idle_wait() {
     }
     if (chat.dorvstream && chat.unflushed)
         at_most(std::max<int32_t>(0, RECORD_FLUSH_MS - (now - chat.last_flush)));
+    if (double t; chat.dorvfiletype == 2 && chat_gps_now(t) && chat.file_start_time >= 0) {
+        // The switch comes once the time is past the hour, so wake just after.
+        const double left = std::clamp(chat.file_start_time + 3600.0 - t, 0.0, 3600.0);
+        at_most(static_cast<int>(left * 1000.0) + 1);
+    }
     if (con_output_pending()) {
         if (now - chat.last_present >= SCREEN_MS) {
             con_flush();
@@ -315,6 +320,7 @@ int read_rpts_wait_for_kbhit() {
             }
         }
         timekeeper();
+        hourly_clock();
         flush_recording(false);
         if (b < 0) {
             idle_wait();
@@ -372,9 +378,11 @@ void display_dorv_rpt(DORVPKT& r) {
     if (r.code == 0x41) {
         float time_of_week, utc_offset;
         int16_t week_num;
-        // A negative time of week means the receiver has no time yet.
-        if (rpt_0x41(r, time_of_week, week_num, utc_offset) == 0 && time_of_week >= 0)
-            open_auto_file(gps_time_of(week_num, time_of_week));
+        // A negative time of week means the receiver has no time yet; one
+        // beyond the week is a damaged report.
+        if (rpt_0x41(r, time_of_week, week_num, utc_offset) == 0 && gps_tow_valid(time_of_week) &&
+            week_num >= 0)
+            take_gps_time(gps_time_of(week_num, time_of_week));
     }
 }
 
@@ -427,6 +435,8 @@ void timekeeper() {
 
 void open_auto_file(double current_time) {
     if (chat.dorvfiletype != 2) return;
+    // Nothing past here may see a time whose hour does not fit an int.
+    if (!(current_time >= 0.0 && current_time < 1e12)) return;
     if (chat.file_start_time + 3600.0 >= current_time) return;
     new_cmd_window();
     chat.file_start_time = current_time - std::fmod(current_time, 3600.0);
@@ -447,15 +457,66 @@ void open_auto_file(double current_time) {
     const int week = now.week;
     const int hour = static_cast<int>(now.tow / 3600.0);
     std::snprintf(chat.dorvfilename, sizeof chat.dorvfilename, "T%03d-%03d.DVP", week % 1000, hour);
-    chat.dorvstream = std::fopen(chat.dorvfilename, "wb");
+    // Appended to, so that a restart within the hour keeps what was recorded.
+    chat.dorvstream = std::fopen(chat.dorvfilename, "ab");
     if (chat.dorvstream) {
         con_printf("Opened '%s'", chat.dorvfilename);
         chat.last_flush = chat_platform.now_ms();
     } else {
+        const int err = errno;
         con_printf("Could not open '%s'.", chat.dorvfilename);
+        show_crlf();
+        con_puts(std::strerror(err));
     }
     show_crlf();
     switch_window(0);
+}
+
+bool chat_gps_now(double& gps_time) {
+    if (!chat.gps_anchored) return false;
+    gps_time = chat.gps_anchor + (chat_platform.now_ms() - chat.gps_anchor_ms) / 1000.0;
+    return true;
+}
+
+void take_gps_time(double gps_time) {
+    const int32_t now = chat_platform.now_ms();
+    double expected = 0.0;
+    // The protocol carries no check value, so one damaged 0x41 must not move
+    // the recording to another week for good.
+    bool believed = !chat_gps_now(expected) || std::fabs(gps_time - expected) <= GPS_TIME_AGREE_S;
+    if (!believed && chat.gps_candidate) {
+        const double seconds = (now - chat.gps_candidate_ms) / 1000.0;
+        believed = std::fabs(gps_time - (chat.gps_candidate_time + seconds)) <= GPS_TIME_AGREE_S;
+    }
+    if (!believed) {
+        const bool first = !chat.gps_candidate;
+        chat.gps_candidate = true;
+        chat.gps_candidate_time = gps_time;
+        chat.gps_candidate_ms = now;
+        if (first && chat.dorvfiletype == 2) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "The receiver's time jumped by %.0f s; recording stays in '%s'.",
+                          gps_time - expected, chat.dorvstream ? chat.dorvfilename : "(none)");
+            cmd_window_line(text);
+        }
+        return;
+    }
+    chat.gps_candidate = false;
+    chat.gps_anchored = true;
+    chat.gps_anchor = gps_time;
+    chat.gps_anchor_ms = now;
+    open_auto_file(gps_time);
+}
+
+void hourly_clock() {
+    double t;
+    if (chat.dorvfiletype != 2 || chat.file_start_time < 0 || !chat_gps_now(t)) return;
+    if (t > chat.file_start_time + 3600.0) {
+        const short win = which_window();
+        open_auto_file(t);
+        switch_window(win);
+    }
 }
 
 // ---- The almanac keys' view of the loop -----------------------------------------------

@@ -28,6 +28,16 @@ struct CHAT_STATE {
     int16_t serial_port_hold = 0;      // 1 = the loop leaves the port alone
     // A pending change of the PC port, in PORT_DEF codes.
     int16_t pc_change_com = 0, pc_baud_rate = 0, pc_data_bits = 0, pc_parity = 0, pc_stop_bits = 0;
+    // The receiver's GPS time as last taken from a 0x41 and the clock (ms)
+    // when it came: hourly files switch on the time extrapolated from it.
+    bool gps_anchored = false;
+    double gps_anchor = 0.0;
+    int32_t gps_anchor_ms = 0;
+    // A 0x41 that disagreed with the anchor; a next one agreeing with it
+    // moves the anchor there.
+    bool gps_candidate = false;
+    double gps_candidate_time = 0.0;
+    int32_t gps_candidate_ms = 0;
     bool unflushed = false;   // recorded bytes not yet flushed
     int32_t last_flush = 0;   // ms of the last flush of the recording
     int32_t last_present = 0; // ms the screen was last brought up to date
@@ -36,6 +46,8 @@ struct CHAT_STATE {
 extern CHAT_STATE chat;
 
 inline constexpr int32_t REPEAT_INTERVAL_MS = 2000;
+// A 0x41 within this many seconds of the extrapolated time is believed.
+inline constexpr double GPS_TIME_AGREE_S = 60.0;
 inline constexpr int32_t RECORD_FLUSH_MS = 1000;
 
 // ---- Operations ---------------------------------------------------------------
@@ -60,6 +72,15 @@ void display_panel(const char* obuf);
 void rawprint(int16_t newbyte);
 void timekeeper();
 void open_auto_file(double current_time);
+// A GPS time from a 0x41 report: believed when it agrees with the time
+// extrapolated from the last one, or with the 0x41 before it; else the
+// recording stays where it is and the jump is shown.
+void take_gps_time(double gps_time);
+// The receiver's GPS time now, extrapolated; false when none is known.
+bool chat_gps_now(double& gps_time);
+// Switches the hourly file when the extrapolated time crosses the hour,
+// though no 0x41 came.
+void hourly_clock();
 void do_command(int kbch);
 // Asks that the PC port follow new settings once the current command is out.
 void change_PC_serial_settings(int16_t baud_code, int16_t databits, int16_t parity_code,

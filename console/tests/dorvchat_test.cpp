@@ -2,6 +2,7 @@
 // clock and a fake serial line.
 #include "dorvchat.h"
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -487,18 +488,26 @@ TEST_F(Chat, RepeatedReplyStartsAFreshCommandWindowWithItsHeading) {
 
 // ---- Recording ---------------------------------------------------------------------------------
 
+// The receiver's clock runs a little ahead of the PC's here, so the 0x41
+// past the hour comes before the extrapolated time gets there.
 TEST_F(Chat, HourlyFilesFollowTheTimeReports) {
     chat.dorvfiletype = 2;
     start();
     const BYTES r1 = framed(report_0x41(7300.0f, 1190));
     const BYTES r2 = framed(report_0x41(7400.0f, 1190));
-    const BYTES r3 = framed(report_0x41(10900.0f, 1190));
+    const BYTES r3 = framed(report_0x41(10830.0f, 1190));
     line.receive(r1);
     until_drained();
     con_script_action([&] { EXPECT_TRUE(fs::exists("T190-002.DVP")); });
-    con_script_action([&] { line.receive(r2); });
+    con_script_action([&] {
+        fake_now += 100000;
+        line.receive(r2);
+    });
     until_drained();
-    con_script_action([&] { line.receive(r3); });
+    con_script_action([&] {
+        fake_now += 3390000;
+        line.receive(r3);
+    });
     until_drained();
     con_script_action([] { line.receive(std::string("after")); });
     until_drained();
@@ -511,6 +520,114 @@ TEST_F(Chat, HourlyFilesFollowTheTimeReports) {
     EXPECT_EQ(slurp_text("T190-002.DVP"), std::string(both.begin(), both.end()));
     EXPECT_EQ(slurp_text("T190-003.DVP"), "after");
     EXPECT_NE(line_of("Opened 'T190-003.DVP'"), 0);
+    EXPECT_FALSE(screen_has("jumped"));
+}
+
+// A receiver that sends its time only when asked: the hour still changes,
+// on the time extrapolated from the last 0x41.
+TEST_F(Chat, HourlyFilesSwitchAtTheHourWithoutANewTimeReport) {
+    chat.dorvfiletype = 2;
+    start();
+    line.receive(report_0x41(7100.0f, 1190));
+    until_drained();
+    con_script_action([] { line.receive(std::string("before")); });
+    until_drained();
+    // At the hour, not before.
+    con_script_action([] {
+        fake_now += 99000;
+        hourly_clock();
+        EXPECT_FALSE(fs::exists("T190-002.DVP"));
+        fake_now += 1001;
+        hourly_clock();
+        EXPECT_TRUE(fs::exists("T190-002.DVP"));
+    });
+    // Nothing arrives: the wait itself ends at the next hour.
+    con_script_until([] { return fs::exists("T190-003.DVP"); }, 1000);
+    con_script_action([] { line.receive(std::string("after")); });
+    until_drained();
+    stop_here();
+    run();
+    std::fclose(chat.dorvstream);
+    chat.dorvstream = nullptr;
+    EXPECT_EQ(slurp_text("T190-002.DVP"), "");
+    EXPECT_EQ(slurp_text("T190-003.DVP"), "after");
+    EXPECT_NE(slurp_text("T190-001.DVP").find("before"), std::string::npos);
+}
+
+// The protocol has no check value: one damaged 0x41 must not move the
+// recording; two that agree with each other do.
+TEST_F(Chat, HourlyFilesIgnoreOneTimeReportThatJumps) {
+    chat.dorvfiletype = 2;
+    start();
+    line.receive(report_0x41(7300.0f, 1190));
+    until_drained();
+    const struct {
+        const char* name;
+        float tow;
+        int16_t week;
+        int32_t later_ms;
+        const char* file; // recording into, afterwards
+        int shown;        // lines on screen saying the time jumped
+    } steps[] = {
+        {"a damaged week", 7301.0f, 1500, 1000, "T190-002.DVP", 1},
+        {"back in step", 7302.0f, 1190, 1000, "T190-002.DVP", 1},
+        {"a damaged time of week", 500000.0f, 1190, 1000, "T190-002.DVP", 2},
+        {"infinite time of week", INFINITY, 1190, 1000, "T190-002.DVP", 2},
+        {"huge time of week", 1e30f, 1190, 1000, "T190-002.DVP", 2},
+        {"a real jump, once", 30000.0f, 1191, 1000, "T190-002.DVP", 2},
+        {"and again a second later", 30001.0f, 1191, 1000, "T191-008.DVP", 0},
+    };
+    for (const auto& st : steps) {
+        con_script_action([st] {
+            fake_now += st.later_ms;
+            line.receive(report_0x41(st.tow, st.week));
+        });
+        until_drained();
+        con_script_action([st] {
+            EXPECT_STREQ(chat.dorvfilename, st.file) << st.name;
+            EXPECT_EQ(count_on_screen("The receiver's time jumped by "), st.shown) << st.name;
+        });
+    }
+    stop_here();
+    run();
+    EXPECT_FALSE(fs::exists("T500-002.DVP"));
+    EXPECT_TRUE(fs::exists("T191-008.DVP"));
+}
+
+// A restart within the hour goes on with the hour's file.
+TEST_F(Chat, HourlyFileOfTheSameHourIsAppendedTo) {
+    spill_text("T190-002.DVP", "recorded before the restart|");
+    chat.dorvfiletype = 2;
+    start();
+    line.receive(report_0x41(7300.0f, 1190));
+    until_drained();
+    con_script_action([] { line.receive(std::string("after")); });
+    until_drained();
+    stop_here();
+    run();
+    std::fclose(chat.dorvstream);
+    chat.dorvstream = nullptr;
+    EXPECT_EQ(slurp_text("T190-002.DVP").rfind("recorded before the restart|", 0), 0u);
+    EXPECT_NE(slurp_text("T190-002.DVP").find("after"), std::string::npos);
+}
+
+TEST_F(Chat, FilesThatCannotBeOpenedSayWhy) {
+    chat.dorvfiletype = 2;
+    start();
+    fs::create_directory("T190-002.DVP");
+    line.receive(report_0x41(7300.0f, 1190));
+    until_drained();
+    con_script_action([] {
+        const int y = line_of("Could not open 'T190-002.DVP'.");
+        ASSERT_NE(y, 0) << con_screen_text();
+        EXPECT_EQ(con_line(y + 1), "Is a directory");
+    });
+    con_script_keys("\x06nn/nonexistent/x.dvp\r");
+    stop_here();
+    run();
+    const int y = line_of("Could not open '/nonexistent/x.dvp'.");
+    ASSERT_NE(y, 0) << con_screen_text();
+    EXPECT_EQ(con_line(y + 1), "No such file or directory");
 }
 
 TEST_F(Chat, WeekZeroTimeZeroAndNoTimeYet) {
