@@ -183,6 +183,8 @@ constexpr int32_t SCREEN_MS = 8;
 void idle_wait() {
     const std::string lost = serial_take_lost();
     if (!lost.empty()) cmd_window_line(lost);
+    const std::string back = serial_take_reconnected();
+    if (!back.empty()) cmd_window_line(back);
     const int32_t now = chat_platform.now_ms();
     int timeout = -1;
     auto at_most = [&timeout](int t) { timeout = timeout < 0 ? t : std::min(timeout, t); };
@@ -540,10 +542,10 @@ bool alm_next_report(DORVPKT& out, int32_t wait_ms) {
             if (chat.rpt.status == RX_IDLE) rawprint(b);
             continue;
         }
-        const std::string lost = serial_take_lost();
-        if (!lost.empty()) {
+        for (const std::string& news : {serial_take_lost(), serial_take_reconnected()}) {
+            if (news.empty()) continue;
             show_crlf();
-            con_puts(lost);
+            con_puts(news);
             show_crlf();
         }
         const int32_t left = wait_ms - (chat_platform.now_ms() - start);

@@ -729,11 +729,50 @@ TEST_F(Chat, LostDeviceIsShownOnce) {
     start();
     line.receive(std::string("x"));
     until_drained();
-    con_script_action([] { line.lost = true; });
+    con_script_action([] { line.lost = line.unplugged = true; });
     con_script_until([] { return false; }, 50);
     stop_here();
     run();
     EXPECT_EQ(count_on_screen("test:line: device lost (unplugged)"), 1);
+}
+
+// Unplugged and plugged in again: the same device is opened once a second
+// with the same line, "reconnected" is said once, and the recording goes on
+// in the same file with every byte that arrived.
+TEST_F(Chat, LostDeviceIsOpenedAgainOnceItIsBack) {
+    start();
+    chat.dorvstream = std::fopen("rec.dvp", "wb");
+    std::snprintf(chat.dorvfilename, sizeof chat.dorvfilename, "rec.dvp");
+    line.receive(std::string("before|"));
+    until_drained();
+    static int opens_at_loss;
+    static int32_t lost_at;
+    con_script_action([] {
+        line.lost = line.unplugged = true;
+        opens_at_loss = line.opens;
+        lost_at = fake_now;
+    });
+    // Five seconds away: nothing is opened meanwhile, nothing said twice.
+    con_script_until([] { return fake_now - lost_at >= 5000; });
+    con_script_action([] {
+        EXPECT_EQ(line.opens, opens_at_loss);
+        EXPECT_EQ(count_on_screen("test:line: device lost (unplugged)"), 1);
+        line.lost = line.unplugged = false;
+        line.settings = SERIAL_SETTINGS{};
+        line.receive(std::string("after"));
+    });
+    until_drained();
+    con_script_until([] { return false; }, 20);
+    con_script_action([] { EXPECT_EQ(count_on_screen("test:line: reconnected"), 1); });
+    con_script_keys("t"); // a command goes out on the device that is back
+    stop_here();
+    run();
+    EXPECT_EQ(line.opens, opens_at_loss + 1);
+    EXPECT_EQ(line.settings.baud, 9600);
+    EXPECT_EQ(line.settings.parity, 'O');
+    EXPECT_EQ(line.sent_count(0x21), 1);
+    std::fflush(chat.dorvstream);
+    EXPECT_EQ(slurp_text("rec.dvp"), "before|after");
 }
 
 // ---- Exits --------------------------------------------------------------------------------------
