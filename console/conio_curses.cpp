@@ -5,17 +5,22 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <langinfo.h>
 #include <poll.h>
+#include <string>
 #include <unistd.h>
 #include <vector>
+
+// Ours first: term.h defines macros (lines, columns, ...) that would
+// rewrite names in them.
+#include "conio.h"
+#include "conio_impl.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
-
-#include "conio.h"
-#include "conio_impl.h"
 
 namespace {
 
@@ -77,17 +82,64 @@ class CursesBackend : public ConBackend {
         return r;
     }
 
+    bool small_shown = false;
+    std::string status_shown;
+    bool utf8 = false; // the locale can show the status line's dash and the times sign
+
+    // UTF-8 text as this terminal can show it.
+    std::string local_text(const std::string& text) const {
+        if (utf8) return text;
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+                continue;
+            }
+            // Dash and times sign in plain ASCII; other characters as a dot.
+            if (text.compare(i, 3, "\xE2\x80\x94") == 0)
+                out += '-';
+            else if (text.compare(i, 2, "\xC3\x97") == 0)
+                out += 'x';
+            else
+                out += '.';
+            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80)
+                ++i;
+        }
+        return out;
+    }
+
+    void present_small(CON_SCREEN& s) {
+        if (small_shown && !s.redraw) return;
+        small_shown = true;
+        shown.clear();
+        erase();
+        const std::string note = local_text(con_small_note());
+        const int width = utf8 ? static_cast<int>(note.size()) - 1 : static_cast<int>(note.size());
+        mvaddstr((LINES - 1) / 2, std::max(0, (COLS - width) / 2), note.c_str());
+        curs_set(0);
+        refresh();
+    }
+
     void present(CON_SCREEN& s) override {
         if (stopped) return;
-        if (shown.size() != s.cells.size()) {
+        if (con_too_small()) return present_small(s);
+        const bool all = s.redraw || small_shown || shown.size() != s.cells.size();
+        if (all) {
+            if (small_shown || s.redraw) erase();
+            small_shown = false;
             shown.assign(s.cells.size(), CON_CELL{0, 0});
-            std::fill(s.dirty.begin(), s.dirty.end(), 1);
+            status_shown.clear();
+            s.status_dirty = true;
         }
-        for (int y = 0; y < s.height && y < LINES; ++y) {
-            if (!s.dirty[y]) continue;
+        const int status_y = LINES - 1;
+        CON_CELL view[CON_WIDTH];
+        for (int y = 0; y < s.height && y < status_y; ++y) {
+            if (!all && !s.dirty[y]) continue;
             s.dirty[y] = 0;
+            con_view_row(y + 1, view);
             for (int x = 0; x < CON_WIDTH && x < COLS; ++x) {
-                const CON_CELL c = s.cells[y * CON_WIDTH + x];
+                const CON_CELL c = view[x];
                 CON_CELL& old = shown[y * CON_WIDTH + x];
                 if (old.ch == c.ch && old.attr == c.attr) continue;
                 old = c;
@@ -100,9 +152,23 @@ class CursesBackend : public ConBackend {
                 mvadd_wch(y, x, &cc);
             }
         }
+        if (s.status_dirty && s.status != status_shown) {
+            status_shown = s.status;
+            attrset(A_REVERSE);
+            mvaddstr(status_y, 0, local_text(s.status).c_str());
+            clrtoeol();
+            attrset(A_NORMAL);
+        }
+        // Scrolled back, the cursor would sit on a line not shown.
+        curs_set(s.back > 0 ? 0 : 1);
         const int cy = s.top + s.y - 2, cx = s.left + s.x - 2;
         if (cy < LINES && cx < COLS) move(cy, cx);
         refresh();
+    }
+
+    void redraw() override {
+        if (stopped) return;
+        clearok(curscr, TRUE);
     }
 
     // Next key event, or -1. Resizes are handled here and never returned.
@@ -113,7 +179,7 @@ class CursesBackend : public ConBackend {
             if (r == ERR) return -1;
             if (r == KEY_CODE_YES) {
                 if (wc == KEY_RESIZE) {
-                    con_model_resize(LINES);
+                    con_model_resize(LINES, COLS);
                     shown.clear();
                     clearok(curscr, TRUE);
                     continue;
@@ -225,7 +291,11 @@ int con_start_curses(std::string& error) {
     typeahead(-1); // the loop itself decides when to look at the keyboard
     b->setup_colours();
     b->setup_glyphs();
+    {
+        const char* cs = nl_langinfo(CODESET);
+        b->utf8 = cs != nullptr && std::strcmp(cs, "UTF-8") == 0;
+    }
     con_set_backend(std::move(b));
-    con_reset_model(LINES);
+    con_reset_model(LINES, COLS);
     return 0;
 }

@@ -45,6 +45,8 @@ void on_resize() {
     auto_y = std::min<int16_t>(auto_y, static_cast<int16_t>(bottom + 1));
     const int top = curr_win == 0 ? w_info[1].cury + 1 : 1;
     con_window(1, top, CON_WIDTH, curr_win == 0 ? bottom : cmd_bottom);
+    con_keep_history(curr_win == 0);
+    con_history_region(std::min<int>(w_info[1].cury, cmd_bottom) + 1, bottom);
     con_gotoxy(now.curx, std::min<int>(screen_y, curr_win == 0 ? bottom : cmd_bottom) - top + 1);
 }
 
@@ -126,6 +128,9 @@ void switch_window(short new_win) {
         // report window always has its lines and never writes over a prompt.
         const int c = std::min<int>(w_info[1].cury, utl_cmd_bottom_line());
         con_window(1, c + 1, CON_WIDTH, bottom);
+        // What scrolls off its top is kept for scrolling back.
+        con_keep_history(true);
+        con_history_region(c + 1, bottom);
         con_textattr(text_color[0]);
         con_gotoxy(CON_WIDTH, auto_y - (c + 1));
     } else {

@@ -19,6 +19,7 @@
 #include "conio.h"
 #include "dorv_alm.h"
 #include "dorv_cmd.h"
+#include "dorv_serial.h"
 #include "dorv_utl.h"
 #include "gps_time.h"
 #include "t_format.h"
@@ -30,6 +31,9 @@ bool chat_console_ready = false;
 namespace {
 
 volatile sig_atomic_t pending_signal = 0;
+// What the -f dialogue ended with, shown again under the start-up text that
+// clears the screen.
+std::string startup_note;
 int sig_pipe[2] = {-1, -1};
 
 const auto program_start = std::chrono::steady_clock::now();
@@ -196,6 +200,10 @@ void idle_wait() {
     }
     if (chat.dorvstream && chat.unflushed)
         at_most(std::max<int32_t>(0, RECORD_FLUSH_MS - (now - chat.last_flush)));
+    chat_status_update(false);
+    // A silent link's seconds count on the status line.
+    if (now - chat.last_rx_ms >= SILENT_MS - STATUS_MS)
+        at_most(std::max<int32_t>(0, 1000 - (now - chat.last_status)));
     if (double t; chat.dorvfiletype == 2 && chat_gps_now(t) && chat.file_start_time >= 0) {
         // The switch comes once the time is past the hour, so wake just after.
         const double left = std::clamp(chat.file_start_time + 3600.0 - t, 0.0, 3600.0);
@@ -249,6 +257,7 @@ CHAT_PLATFORM chat_platform = {steady_ms, poll_wait, thread_sleep, process_exit}
 void chat_init_state() {
     chat = CHAT_STATE{};
     pending_signal = 0;
+    startup_note.clear();
 }
 
 void print_usage() {
@@ -293,6 +302,9 @@ int16_t ParseCommandLine(int argc, char** argv) {
                     chat.dorvfilename[0] = '\0';
                 }
                 open_file_storage(&chat.dorvstream, chat.dorvfilename);
+                startup_note = chat.dorvstream
+                                   ? std::string("Saving to '") + chat.dorvfilename + "'."
+                                   : std::string("No storage file: recording is off.");
             } else {
                 chat.dorvfiletype = 2;
             }
@@ -305,7 +317,10 @@ int16_t ParseCommandLine(int argc, char** argv) {
 
 // ---- The receive loop --------------------------------------------------------------------
 
-int read_rpts_wait_for_kbhit() {
+namespace {
+
+// The receive loop until a key is waiting; the key.
+int receive_until_key() {
     const short win = which_window();
     for (;;) {
         chat_check_signal();
@@ -328,18 +343,111 @@ int read_rpts_wait_for_kbhit() {
             idle_wait();
         } else if (chat_platform.now_ms() - chat.last_present >= SCREEN_MS) {
             // A stream that never pauses still reaches the screen.
+            chat_status_update(false);
             con_flush();
             chat.last_present = chat_platform.now_ms();
         }
     }
-    chat.repeat_report_code = 0;
     const int k = con_getch();
     if (k == CON_KEY_CTRL_C) ctrlchandler(SIGINT);
     return k;
 }
 
+} // namespace
+
+int read_rpts_wait_for_kbhit() {
+    for (;;) {
+        const int k = receive_until_key();
+        if (chat_view_key(k)) continue;
+        chat.repeat_report_code = 0; // any key stops the periodic request
+        return k;
+    }
+}
+
+bool chat_view_key(int key) {
+    if (key == CON_KEY_CTRL_L) {
+        con_redraw();
+        return true;
+    }
+    if (key != CON_KEY_EXTENDED) return false;
+    switch (con_extended_scan()) {
+    case CON_SCAN_PGUP: con_scroll_pages(1); break;
+    case CON_SCAN_PGDN: con_scroll_pages(-1); break;
+    case CON_SCAN_HOME: con_scroll_back(con_history_lines()); break;
+    case CON_SCAN_END: con_scroll_live(); break;
+    default: return false;
+    }
+    chat_status_update(true);
+    return true;
+}
+
+namespace {
+
+void append_size(std::string& s, long long bytes) {
+    char text[32];
+    if (bytes < 10000)
+        std::snprintf(text, sizeof text, " %lld B", bytes);
+    else if (bytes < 10000000)
+        std::snprintf(text, sizeof text, " %.1f kB", bytes / 1000.0);
+    else
+        std::snprintf(text, sizeof text, " %.1f MB", bytes / 1e6);
+    s += text;
+}
+
+} // namespace
+
+std::string chat_status_text() {
+    const int32_t now = chat_platform.now_ms();
+    std::string s;
+    char text[96];
+    // Scrolled back, that takes the place of the port: the line has 80 columns.
+    if (con_scrolled_back() > 0) {
+        s = "scrolled back \xE2\x80\x94 End for live | ";
+    } else {
+        const SERIAL_SETTINGS& line = serial_line_settings();
+        std::snprintf(text, sizeof text, "%s %d %d-%c-%d | ", serial_device_name().c_str(),
+                      line.baud, line.data_bits, line.parity, line.stop_bits);
+        s += text;
+    }
+    if (serial_reconnecting())
+        s += "lost, reconnecting";
+    else if (!serial_device_open())
+        s += "lost";
+    else if (now - chat.last_rx_ms >= SILENT_MS)
+        s += "silent for " + std::to_string((now - chat.last_rx_ms) / 1000) + " s";
+    else
+        s += "receiving";
+    s += " | ";
+    if (chat.dorvstream) {
+        s += chat.dorvfiletype == 2 ? "hourly " : "recording ";
+        s += chat.dorvfilename;
+        const long long at = ftello(chat.dorvstream);
+        if (at >= 0) append_size(s, at);
+    } else {
+        s += chat.dorvfiletype == 2 ? "hourly, waiting for GPS time" : "not recording";
+    }
+    std::snprintf(text, sizeof text, " | %.1f rpt/s | %u refused", chat.reports_per_s,
+                  chat.reports_refused);
+    s += text;
+    return s;
+}
+
+void chat_status_update(bool force) {
+    const int32_t now = chat_platform.now_ms();
+    if (!force && now - chat.last_status < STATUS_MS) return;
+    chat.last_status = now;
+    // The rate over the last second or more.
+    if (now - chat.rate_ms >= 1000) {
+        chat.reports_per_s = (chat.reports_seen - chat.rate_seen) * 1000.0 / (now - chat.rate_ms);
+        chat.rate_seen = chat.reports_seen;
+        chat.rate_ms = now;
+    }
+    con_set_status(chat_status_text());
+}
+
 int16_t getb() {
     const int16_t b = get_char(chat.pdef.port);
+    if (b >= 0) chat.last_rx_ms = chat_platform.now_ms();
     if (b >= 0 && chat.dorvstream) {
         if (std::fputc(b, chat.dorvstream) == EOF)
             recording_failed(errno);
@@ -372,6 +480,8 @@ void display_dorv_rpt(DORVPKT& r) {
         switch_window(0);
     }
     rpt_packet(r, pos, end);
+    ++chat.reports_seen;
+    if (parsed != parsed_code(DORV_OK)) ++chat.reports_refused;
     display_panel(chat.outbuf);
     if (chat.repeat_report_code >= 0 && chat.repeat_report_code < DORV_NUM_RPTS)
         chat.reply[chat.repeat_report_code] = 1;
@@ -775,5 +885,9 @@ void chat_start_screen() {
     show_crlf();
     con_lowvideo();
     con_puts("               Press '?' to access the Keystroke Command List");
+    if (!startup_note.empty()) {
+        show_crlf();
+        con_puts(startup_note);
+    }
     switch_window(0);
 }

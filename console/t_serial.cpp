@@ -204,6 +204,10 @@ bool serial_reconnecting() {
     return reopen.waiting;
 }
 
+bool serial_device_open() {
+    return device != nullptr;
+}
+
 const SERIAL_SETTINGS& serial_line_settings() {
     return device_settings;
 }

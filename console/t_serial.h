@@ -69,6 +69,8 @@ std::string serial_take_lost();
 std::string serial_take_reconnected();
 // True from a loss until the device is back (never for a replay's end).
 bool serial_reconnecting();
+// True while a device is open (not lost).
+bool serial_device_open();
 // The line settings of the open (or last opened) port.
 const SERIAL_SETTINGS& serial_line_settings();
 // The clock of the reopen tries (milliseconds); null = the steady clock.

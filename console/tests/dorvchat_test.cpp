@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -149,6 +150,31 @@ TEST_F(Chat, TooLongRecordingNameIsAskedAgainNotCut) {
     EXPECT_STREQ(chat.dorvfilename, "short.dvp");
     EXPECT_NE(chat.dorvstream, nullptr);
     EXPECT_FALSE(fs::exists(name.substr(0, 80)));
+}
+
+TEST_F(Chat, StartUpSaysWhetherItRecords) {
+    spill_text("old.dvp", "x");
+    const struct {
+        const char* option;
+        const char* keys;
+        const char* note;
+    } cases[] = {
+        {"-fnew.dvp", "", "Saving to 'new.dvp'."},
+        {"-fold.dvp", "y", "Saving to 'old.dvp'."},
+        {"-fold.dvp", "\x1b", "No storage file: recording is off."},
+    };
+    for (const auto& c : cases) {
+        reset();
+        std::string opt = c.option;
+        char a0[] = "dorvchat", a1[] = "-c1";
+        char* argv[] = {a0, a1, opt.data()};
+        con_script_keys(c.keys);
+        ASSERT_EQ(ParseCommandLine(3, argv), 0);
+        chat_start_screen();
+        EXPECT_EQ(con_line(4), c.note) << c.option << " " << c.keys;
+        EXPECT_NE(line_of("Press '?' to access the Keystroke Command List"), 0);
+        close_recording();
+    }
 }
 
 // ---- Keys ---------------------------------------------------------------------------------
@@ -542,7 +568,7 @@ TEST_F(Chat, HourlyFilesSwitchAtTheHourWithoutANewTimeReport) {
         EXPECT_TRUE(fs::exists("T190-002.DVP"));
     });
     // Nothing arrives: the wait itself ends at the next hour.
-    con_script_until([] { return fs::exists("T190-003.DVP"); }, 1000);
+    con_script_until([] { return fs::exists("T190-003.DVP"); }, 5000);
     con_script_action([] { line.receive(std::string("after")); });
     until_drained();
     stop_here();
@@ -773,6 +799,196 @@ TEST_F(Chat, LostDeviceIsOpenedAgainOnceItIsBack) {
     EXPECT_EQ(line.sent_count(0x21), 1);
     std::fflush(chat.dorvstream);
     EXPECT_EQ(slurp_text("rec.dvp"), "before|after");
+}
+
+// ---- Status line, scroll-back, redraw, small terminals -------------------------------------
+
+TEST_F(Chat, StatusLineSaysPortLinkRecordingAndReports) {
+    start();
+    DORVPKT bad = report_0x41(1.0f, 1);
+    bad.len = 3;
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+        const char* text;
+    } cases[] = {
+        {"nothing yet", [] {}, "test:line 9600 8-O-1 | silent for 100 s | not recording"},
+        {"receiving",
+         [] {
+             line.receive(std::string("abc"));
+             receive_until(drained);
+         },
+         "test:line 9600 8-O-1 | receiving | not recording"},
+        {"silent", [] { fake_now += 7500; },
+         "test:line 9600 8-O-1 | silent for 7 s | not recording"},
+        {"recording",
+         [] {
+             std::snprintf(chat.dorvfilename, sizeof chat.dorvfilename, "rec.dvp");
+             chat.dorvstream = std::fopen("rec.dvp", "wb");
+             line.receive(std::string(12345, 'z'));
+             receive_until(drained);
+         },
+         "test:line 9600 8-O-1 | receiving | recording rec.dvp 12.3 kB"},
+        {"hourly, no time yet",
+         [] {
+             close_recording();
+             chat.dorvfiletype = 2;
+         },
+         " | hourly, waiting for GPS time |"},
+        {"hourly",
+         [] {
+             line.receive(report_0x41(7300.0f, 1190));
+             receive_until(drained);
+         },
+         " | hourly T190-002.DVP 0 B |"},
+        {"reports and refused ones",
+         [&bad] {
+             chat_status_update(true);
+             fake_now += 1000;
+             for (int i = 0; i < 3; ++i)
+                 line.receive(report_0x41(7301.0f + i, 1190));
+             line.receive(bad);
+             receive_until(drained);
+             fake_now += 1000 - (fake_now - chat.rate_ms);
+             chat_status_update(true);
+         },
+         " | 4.0 rpt/s | 1 refused"},
+        {"lost",
+         [] {
+             line.lost = line.unplugged = true;
+             receive_until([] { return !serial_device_open(); });
+         },
+         "test:line 9600 8-O-1 | lost, reconnecting |"},
+    };
+    for (const auto& c : cases) {
+        c.setup();
+        EXPECT_NE(chat_status_text().find(c.text), std::string::npos)
+            << c.name << ": " << chat_status_text();
+    }
+    chat_status_update(true);
+    con_flush();
+    EXPECT_EQ(con_shown_line(25), chat_status_text());
+}
+
+// PgUp and PgDn scroll the report window through what scrolled off it,
+// End comes back; reports keep coming in and being recorded meanwhile.
+TEST_F(Chat, ScrollBackWhileReportsKeepArriving) {
+    start();
+    chat.dorvstream = std::fopen("rec.dvp", "wb");
+    std::string sent;
+    for (int i = 0; i < 200; ++i)
+        sent += "line " + std::to_string(i) + "\r\n";
+    line.receive(sent);
+    until_drained();
+    static std::vector<std::string> live;
+    con_script_action([] {
+        live.clear();
+        for (int y = 1; y <= 24; ++y)
+            live.push_back(con_shown_line(y));
+        EXPECT_EQ(line_of("line 199"), 23); // the next line is begun
+    });
+    con_script_extended(CON_SCAN_PGUP);
+    con_script_action([] {
+        // The report window is lines 4 to 24 under the start-up text; a page
+        // is one line less than that.
+        EXPECT_EQ(con_scrolled_back(), 20);
+        EXPECT_EQ(con_shown_line(24), "line 180");
+        EXPECT_EQ(con_shown_line(4), "line 160");
+        EXPECT_EQ(con_shown_line(3), live[2]); // the command window stays
+        EXPECT_EQ(con_shown_line(25).rfind("scrolled back \xE2\x80\x94 End for live | ", 0), 0u);
+        line.receive(std::string("$more\r\n$and more\r\n"));
+    });
+    until_drained();
+    con_script_action([] {
+        EXPECT_EQ(con_shown_line(24), "line 180"); // the view stays where it was
+        EXPECT_EQ(line_of("$and more"), 23);       // while the live window moves on
+    });
+    con_script_extended(CON_SCAN_PGUP);
+    con_script_extended(CON_SCAN_PGDN);
+    con_script_action([] { EXPECT_EQ(con_shown_line(24), "line 180"); });
+    con_script_extended(CON_SCAN_HOME);
+    con_script_action([] { EXPECT_EQ(con_shown_line(4), "line 0"); });
+    con_script_extended(CON_SCAN_END);
+    con_script_action([] {
+        EXPECT_EQ(con_scrolled_back(), 0);
+        EXPECT_EQ(con_shown_line(23), "$and more");
+        EXPECT_EQ(con_shown_line(25).find("scrolled back"), std::string::npos);
+    });
+    stop_here();
+    run();
+    std::fflush(chat.dorvstream);
+    EXPECT_EQ(slurp_text("rec.dvp"), sent + "$more\r\n$and more\r\n");
+    EXPECT_FALSE(screen_has("Keystroke Unknown"));
+}
+
+TEST_F(Chat, ScrollBackKeepsTheLast10000Lines) {
+    start();
+    std::string sent;
+    for (int i = 0; i < CON_HISTORY_LINES + 500; ++i)
+        sent += "line " + std::to_string(i) + "\n";
+    line.receive(sent);
+    con_script_until(drained, 1000000); // a byte a pass
+    con_script_extended(CON_SCAN_HOME);
+    stop_here();
+    run();
+    EXPECT_EQ(con_history_lines(), CON_HISTORY_LINES);
+    // The oldest kept line, then the rest in order: of the 10500 lines, the
+    // last 20 are still in the window (above the line begun after them) and
+    // the first 480 are gone.
+    EXPECT_EQ(con_shown_line(4), "line 480");
+    EXPECT_EQ(con_shown_line(5), "line 481");
+    EXPECT_EQ(con_shown_line(24), "line 500");
+}
+
+// Ctrl-L and the scrolling keys act in a prompt too, without ending it.
+TEST_F(Chat, ViewKeysInAPromptNeitherEndItNorRunAsCommands) {
+    start();
+    con_script_keys("T1");
+    con_script_key(CON_KEY_CTRL_L);
+    con_script_action([] { EXPECT_TRUE(con_output_pending()); });
+    con_script_extended(CON_SCAN_PGUP);
+    con_script_extended(CON_SCAN_END);
+    con_script_keys("5\r");
+    stop_here();
+    run();
+    EXPECT_FALSE(screen_has("-- aborted --"));
+    EXPECT_FALSE(screen_has("Keystroke Unknown"));
+    EXPECT_NE(line_of("15"), 0);
+}
+
+// Below 80x25 the terminal shows one centred line; the program goes on
+// receiving and recording, and growing the terminal back shows both windows
+// as they are.
+TEST_F(Chat, SmallTerminalShowsOneLineAndGrowingBackRestoresIt) {
+    start();
+    chat.dorvstream = std::fopen("rec.dvp", "wb");
+    line.receive(report_0x41(7.0f, 1));
+    until_drained();
+    static std::string before;
+    con_script_action([] {
+        before = con_screen_text();
+        con_resize(12, 60);
+        line.receive(report_0x41(8.0f, 1));
+    });
+    until_drained();
+    con_script_action([] {
+        EXPECT_TRUE(con_too_small());
+        for (int y = 1; y <= 12; ++y)
+            EXPECT_EQ(con_shown_line(y),
+                      y == 6 ? "         DORVCHAT needs at least 80\u00D725 (now 60\u00D712)" : "")
+                << y;
+        con_resize(25, 80);
+    });
+    stop_here();
+    run();
+    EXPECT_FALSE(con_too_small());
+    EXPECT_NE(line_of(first_text_line(report_0x41(8.0f, 1))), 0);
+    EXPECT_NE(line_of("Press '?' to access the Keystroke Command List"), 0);
+    for (int y = 1; y <= 24; ++y)
+        EXPECT_EQ(con_shown_line(y), con_line(y)) << y;
+    std::fflush(chat.dorvstream);
+    EXPECT_EQ(slurp(("rec.dvp")).size(),
+              framed(report_0x41(7.0f, 1)).size() + framed(report_0x41(8.0f, 1)).size());
 }
 
 // ---- Exits --------------------------------------------------------------------------------------
