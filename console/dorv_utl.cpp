@@ -81,6 +81,11 @@ int utl_cmd_bottom_line() {
     return std::max(1, utl_bottom_line() - UTL_MIN_REPORT_LINES);
 }
 
+void utl_sync_history_region() {
+    const int c = curr_win == 1 ? con_wherey() : w_info[1].cury;
+    con_history_region(std::min(c, utl_cmd_bottom_line()) + 1, utl_bottom_line());
+}
+
 void initialize_screen() {
     con_set_resize_hook(on_resize);
     con_gettextinfo(t_info);

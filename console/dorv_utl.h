@@ -32,6 +32,9 @@ inline constexpr int UTL_MIN_REPORT_LINES = 3;
 int utl_cmd_bottom_line();
 
 void initialize_screen();
+// Tells the scroll-back view where the report window is now, the command
+// window having grown or been cleared since it was last entered.
+void utl_sync_history_region();
 void reset_screen();
 short which_window();
 void switch_window(short new_win);

@@ -370,6 +370,7 @@ bool chat_view_key(int key) {
         return true;
     }
     if (key != CON_KEY_EXTENDED) return false;
+    utl_sync_history_region(); // a page is the report window as it is now
     switch (con_extended_scan()) {
     case CON_SCAN_PGUP: con_scroll_pages(1); break;
     case CON_SCAN_PGDN: con_scroll_pages(-1); break;
@@ -436,6 +437,7 @@ void chat_status_update(bool force) {
     const int32_t now = chat_platform.now_ms();
     if (!force && now - chat.last_status < STATUS_MS) return;
     chat.last_status = now;
+    utl_sync_history_region();
     // The rate over the last second or more.
     if (now - chat.rate_ms >= 1000) {
         chat.reports_per_s = (chat.reports_seen - chat.rate_seen) * 1000.0 / (now - chat.rate_ms);
