@@ -293,6 +293,8 @@ TEST(LostPort, IsOpenedAgainUnderItsNameOnceItIsBack) {
     std::filesystem::remove(link);
     std::filesystem::create_symlink(second.path, link);
     port_clock += SERIAL_REOPEN_MS;
+    EXPECT_EQ(get_char(1), -1); // opened again, nothing received yet
+    // Written only now: before the line is raw, the pty would echo it.
     const uint8_t b = 0x10;
     ASSERT_EQ(write(second.master, &b, 1), 1);
     int16_t got = -1;
