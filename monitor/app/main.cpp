@@ -32,7 +32,7 @@ TForm_Main::TForm_Main(MonitorDialogs& dialogs, QWidget* parent)
     connect(&Timer_DORV, &QTimer::timeout, this, &TForm_Main::DORVTimer);
     connect(&TimerBreak, &QTimer::timeout, this, &TForm_Main::TimerBreakTimer);
 
-    connect(ui.Button_ResetLLA, &QToolButton::clicked, this, &TForm_Main::Button_ResetLLAClick);
+    connect(ui.Button_ResetLLA, &QPushButton::clicked, this, &TForm_Main::Button_ResetLLAClick);
     const std::pair<QAction*, void (TForm_Main::*)()> menu[] = {
         {ui.InitializeCold, &TForm_Main::InitializeColdClick},
         {ui.InitializeWarm, &TForm_Main::InitializeWarmClick},

@@ -53,8 +53,9 @@ std::vector<std::string> list_serial_devices(const std::string& dev) {
             const std::string n = fs::path(p).filename().string();
             const bool acm = n.rfind("ttyACM", 0) == 0;
             const std::string digits = n.substr(6);
-            const bool numeric =
-                !digits.empty() && std::all_of(digits.begin(), digits.end(), ::isdigit);
+            const bool numeric = !digits.empty() && digits.size() < 10 &&
+                                 std::all_of(digits.begin(), digits.end(),
+                                             [](unsigned char c) { return std::isdigit(c) != 0; });
             return std::make_tuple(acm, numeric ? std::stol(digits) : 0L, n);
         };
         return key(a) < key(b);
@@ -132,7 +133,7 @@ void break_tick(MONITOR_SHELL& s) {
 
 namespace {
 
-void send_age_or_request(MONITOR_SHELL& s) {
+void send_periodic_request(MONITOR_SHELL& s) {
     s.poll_phase = (s.poll_phase + 1) % POLL_PHASES;
     switch (s.poll_phase) {
     case 0: send_command(s, cmd_0x26); break;
@@ -201,7 +202,7 @@ void poll_tick(MONITOR_SHELL& s) {
     send_startup_request(s);
     if (s.recording_on) animate_record(s);
     s.port->poll_receive();
-    send_age_or_request(s);
+    send_periodic_request(s);
 }
 
 // ---- Link events -----------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "Track.h"
 #include "alm_load.h"
 #include "app.h"
+#include "fake_serial.h"
 #include "shapes.h"
 #include "sim_register.h"
 #include "t_parser.h"
@@ -340,6 +341,37 @@ TEST_F(FormsFixture, WindowsOfTheMenuHaveTheirClassAndCaption) {
     EXPECT_TRUE(about_copyright_line().startsWith("Copyright (c) 20"));
     EXPECT_EQ(f.about->findChild<QPushButton*>("Button_OK")->text(), "&OK");
     EXPECT_EQ(f.about->width(), 242);
+}
+
+TEST_F(FormsFixture, ResetsFromTheMenuSendOnlyOnYes) {
+    auto line = std::make_shared<FAKE_SERIAL>();
+    fake_serial_register("fakeline", line);
+    setenv("DORV_COM1", "fakeline", 1);
+    ASSERT_EQ(start({"-c1"}), -1);
+    main().TimerBreak.stop(); // only what the menu sends
+    const struct {
+        const char* action;
+        bool yes;
+        uint8_t code;
+        int sent;
+    } cases[] = {
+        {"InitializeCold", false, 0x1E, 0},
+        {"InitializeCold", true, 0x1E, 1},
+        {"InitializeWarm", false, 0x25, 0},
+        {"InitializeWarm", true, 0x25, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        line->sent.clear();
+        dialogs.answers = {c.yes};
+        main().findChild<QAction*>(c.action)->trigger();
+        EXPECT_EQ(line->sent_count(c.code), c.sent);
+        EXPECT_EQ(line->sent.size(), static_cast<size_t>(c.sent));
+    }
+    EXPECT_EQ(dialogs.asked.size(), 4u);
+    EXPECT_EQ(dialogs.asked[1],
+              (SHOWN_BOX{"Cold reset?", "Really clear battery backed-up RAM?", ""}));
+    EXPECT_EQ(dialogs.asked[3], (SHOWN_BOX{"Warm reset?", "Really restart the receiver?", ""}));
 }
 
 TEST_F(FormsFixture, RecordOnWithCancelledDialogLeavesOffChecked) {

@@ -183,7 +183,8 @@ TEST(SerialDevices, StableNamesFirstThenAdaptersNotNamedByThem) {
     TEMP_DIR dev("dev");
     const fs::path root = dev.dir;
     fs::create_directories(root / "serial" / "by-id");
-    for (const char* n : {"ttyUSB0", "ttyUSB1", "ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS0"})
+    for (const char* n : {"ttyUSB0", "ttyUSB1", "ttyUSB10", "ttyUSB2", "ttyACM0", "ttyS0",
+                          "ttyUSB99999999999999999999"})
         std::ofstream(root / n).put('x');
     fs::create_symlink("../../ttyUSB0", root / "serial" / "by-id" / "usb-Maker_Cable_A1-if00");
     fs::create_symlink("../../ttyACM9", root / "serial" / "by-id" / "usb-Gone-if00");
@@ -191,7 +192,9 @@ TEST(SerialDevices, StableNamesFirstThenAdaptersNotNamedByThem) {
     EXPECT_EQ(
         list_serial_devices(r),
         (Strings{r + "/serial/by-id/usb-Gone-if00", r + "/serial/by-id/usb-Maker_Cable_A1-if00",
-                 r + "/ttyUSB1", r + "/ttyUSB2", r + "/ttyUSB10", r + "/ttyACM0"}));
+                 // a number too long to be one sorts by its name, first
+                 r + "/ttyUSB99999999999999999999", r + "/ttyUSB1", r + "/ttyUSB2", r + "/ttyUSB10",
+                 r + "/ttyACM0"}));
     EXPECT_TRUE(list_serial_devices((root / "missing").string()).empty());
 }
 
