@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <sstream>
 
 #include "gps_time.h"
@@ -162,8 +163,8 @@ std::string port_field(const char* stem, int port) {
 }
 
 // The field names must outlive the tables that point at them.
-std::vector<std::string>& port_names() {
-    static std::vector<std::string> names;
+std::deque<std::string>& port_names() {
+    static std::deque<std::string> names;
     return names;
 }
 
@@ -188,7 +189,6 @@ std::vector<DLG_GROUP> make_serial_groups() {
                         {"ComboBox_ProtoIn", "Protocol in", &proto},
                         {"ComboBox_ProtoOut", "Protocol out", &proto}};
     auto& names = port_names();
-    names.reserve(2 * std::size(rows));
     std::vector<DLG_GROUP> g;
     static const char* const group_names[] = {"GroupBox_PortA", "GroupBox_PortB"};
     static const char* const captions[] = {"Receiver port A (this PC)", "Receiver port B"};

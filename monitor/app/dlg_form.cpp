@@ -114,13 +114,24 @@ QLabel* ConfigDialog::error_label(const std::string& field) const {
     return it == rows_.end() ? nullptr : it->second.error;
 }
 
-void ConfigDialog::load() {
+void ConfigDialog::load(int report) {
+    // Only the fields of the report that came: what is being typed into the
+    // others stays.
+    auto fed = [report](const DLG_FIELD& f) {
+        return report < 0 || f.report == report ||
+               (report == 0xBC && (f.report == DLG_PORT_A || f.report == DLG_PORT_B));
+    };
     loading_ = true;
-    for (const auto& [name, value] : current())
+    for (const auto& [name, value] : current()) {
+        const auto it = rows_.find(name);
+        if (it == rows_.end() || !fed(*it->second.field)) continue;
         set_value(name, value);
+        it->second.error->hide();
+    }
     loading_ = false;
-    for (auto& [name, row] : rows_)
-        row.error->hide();
+    if (report < 0)
+        for (auto& [name, row] : rows_)
+            row.error->hide();
     update_enabled();
 }
 
@@ -136,8 +147,8 @@ void ConfigDialog::update_enabled() {
     waiting_->setVisible(waiting);
 }
 
-void ConfigDialog::settings_received(int) {
-    if (isVisible()) load();
+void ConfigDialog::settings_received(int report) {
+    if (isVisible()) load(report);
 }
 
 void ConfigDialog::showEvent(QShowEvent* e) {

@@ -41,8 +41,9 @@ class ConfigDialog : public QDialog {
     // Whether a field counts with the other values as they are.
     virtual bool used(const DLG_VALUES&, const std::string&) const { return true; }
     virtual void sent(const DLG_RESULT&) {}
-    // The current values into the controls.
-    void load();
+    // The current values into the controls: all of them, or those that the
+    // report feeds.
+    void load(int report = -1);
     void update_enabled();
     void showEvent(QShowEvent* e) override;
     void accept() override;

@@ -180,6 +180,21 @@ TEST_F(DialogFixture, FieldsWaitForTheirReportThenShowTheReceiversValues) {
     EXPECT_FALSE(qobject_cast<QCheckBox*>(field(io.get(), "CheckBox_PosECEF"))->isChecked());
     EXPECT_EQ(qobject_cast<QLineEdit*>(field(io.get(), "Edit_Datum"))->text(), "0");
 
+    // A report refreshes its own fields only: what is being typed elsewhere stays.
+    auto* lla = qobject_cast<QCheckBox*>(field(io.get(), "CheckBox_PosLLA"));
+    auto* datum = qobject_cast<QLineEdit*>(field(io.get(), "Edit_Datum"));
+    lla->setChecked(false);
+    datum->setText("7");
+    DORVPKT p{};
+    const double k[5] = {};
+    sim_rpt_0x8F15(p, 0, k);
+    report(p, 0x8F);
+    EXPECT_FALSE(lla->isChecked());
+    EXPECT_EQ(datum->text(), "0");
+    sim_rpt_0x55(p, 0x02, 0x02, 0x00, 0x00);
+    report(p, 0x55);
+    EXPECT_TRUE(lla->isChecked());
+
     auto gps = make<TForm_GPS>();
     gps->show();
     EXPECT_EQ(port.log, std::vector<std::string>{"BB 00"}); // asks as it opens
