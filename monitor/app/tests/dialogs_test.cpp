@@ -411,6 +411,17 @@ TEST_F(SimFixture, EachDialogsChangeIsReadBackFromTheReceiver) {
     EXPECT_TRUE(wait_for([&] { return settings().port[1][4] == 2; }));
 }
 
+TEST_F(SimFixture, TimeFromPcGetsTheReceiversAnswer) {
+    // The simulator has its time already, so it declines.
+    modal("InitializeTime", [&] {
+        auto* t = app.forms.initial_time;
+        t->findChild<QDialogButtonBox*>("ButtonBox")->button(QDialogButtonBox::Apply)->click();
+        auto* reply = t->findChild<QLabel*>("Panel_Reply");
+        EXPECT_TRUE(wait_for([&] { return reply->text() == "Time set rejected or not required"; }));
+        t->reject();
+    });
+}
+
 TEST_F(SimFixture, SerialDialogMovesBothEndsTo19200AndReportsKeepFlowing) {
     menu("ConfigureSerial");
     auto* ser = app.forms.serial;
