@@ -9,6 +9,7 @@
 
 #include "gps_time.h"
 #include "t_format.h"
+#include "wgs84.h"
 
 namespace {
 
@@ -518,22 +519,28 @@ const std::vector<DLG_GROUP>& initial_pos_groups() {
 
 DLG_VALUES initial_pos_values(const MON_REPORTS& m) {
     DLG_VALUES v{{"ComboBox_Format", "0"}, {"ComboBox_Accuracy", "0"}};
+    if (m.pos_mode == MON_POS_NONE) return v;
+    // The position in both forms, so that switching the format keeps the place.
+    LLA_POS lla{m.shown_lla[0], m.shown_lla[1], m.shown_lla[2]};
+    GNSS_VEC xyz{m.shown_ecef[0], m.shown_ecef[1], m.shown_ecef[2]};
+    if (m.pos_mode == MON_POS_LLA)
+        xyz = lla_to_ecef(lla.lat, lla.lon, lla.alt);
+    else
+        lla = ecef_to_lla(xyz.x, xyz.y, xyz.z);
     char buf[40];
-    if (m.pos_mode == MON_POS_LLA) {
-        std::snprintf(buf, sizeof buf, "%.6f", m.shown_lla[0] / D2R);
-        v["Edit_Lat"] = buf;
-        std::snprintf(buf, sizeof buf, "%.6f", m.shown_lla[1] / D2R);
-        v["Edit_Lon"] = buf;
-        std::snprintf(buf, sizeof buf, "%.1f", m.shown_lla[2]);
-        v["Edit_Alt"] = buf;
-    } else if (m.pos_mode == MON_POS_ECEF) {
-        v["ComboBox_Format"] = "1";
-        const char* names[] = {"Edit_X", "Edit_Y", "Edit_Z"};
-        for (int i = 0; i < 3; ++i) {
-            std::snprintf(buf, sizeof buf, "%.1f", m.shown_ecef[i]);
-            v[names[i]] = buf;
-        }
+    std::snprintf(buf, sizeof buf, "%.6f", lla.lat / D2R);
+    v["Edit_Lat"] = buf;
+    std::snprintf(buf, sizeof buf, "%.6f", lla.lon / D2R);
+    v["Edit_Lon"] = buf;
+    std::snprintf(buf, sizeof buf, "%.1f", lla.alt);
+    v["Edit_Alt"] = buf;
+    const double c[3] = {xyz.x, xyz.y, xyz.z};
+    const char* names[] = {"Edit_X", "Edit_Y", "Edit_Z"};
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(buf, sizeof buf, "%.1f", c[i]);
+        v[names[i]] = buf;
     }
+    if (m.pos_mode == MON_POS_ECEF) v["ComboBox_Format"] = "1";
     return v;
 }
 

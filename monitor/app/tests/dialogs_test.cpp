@@ -271,9 +271,16 @@ TEST_F(DialogFixture, InitialPositionOffersThePositionShownAndSendsTheFormatChos
     format->setCurrentIndex(format->findData(1));
     EXPECT_TRUE(field(pos.get(), "Edit_X")->isEnabled());
     EXPECT_FALSE(field(pos.get(), "Edit_Lat")->isEnabled());
-    click(pos.get(), QDialogButtonBox::Ok); // X, Y, Z empty
+    auto* x = qobject_cast<QLineEdit*>(field(pos.get(), "Edit_X"));
+    EXPECT_FALSE(x->text().isEmpty()); // the same place as X, Y, Z
+    x->clear();
+    click(pos.get(), QDialogButtonBox::Ok);
     EXPECT_EQ(port.log.size(), 1u);
     EXPECT_TRUE(pos->error_label("Edit_X")->isVisible());
+    x->setText("-2700000");
+    click(pos.get(), QDialogButtonBox::Ok);
+    ASSERT_EQ(port.log.size(), 2u);
+    EXPECT_EQ(port.log[1].substr(0, 2), "23");
 }
 
 TEST_F(DialogFixture, SerialPortOfThePcAsksThenMovesThePcAndRestartsTheBreak) {

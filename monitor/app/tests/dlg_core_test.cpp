@@ -9,6 +9,7 @@
 
 #include "dlg_core.h"
 #include "t_format.h"
+#include "wgs84.h"
 
 namespace {
 
@@ -214,10 +215,20 @@ TEST(DialogCommands, PositionNowShownIsTheDefault) {
     EXPECT_EQ(v.at("Edit_Lat"), "37.500000");
     EXPECT_EQ(v.at("Edit_Lon"), "-122.250000");
     EXPECT_EQ(v.at("Edit_Alt"), "12.3");
+    // The same place as X, Y, Z, for a switch of the format.
+    const GNSS_VEC xyz = lla_to_ecef(m.shown_lla[0], m.shown_lla[1], m.shown_lla[2]);
+    EXPECT_NEAR(std::stod(v.at("Edit_X")), xyz.x, 0.05);
+    EXPECT_NEAR(std::stod(v.at("Edit_Z")), xyz.z, 0.05);
+
     m.pos_mode = MON_POS_ECEF;
     m.shown_ecef[0] = -2700000.04;
-    EXPECT_EQ(initial_pos_values(m).at("ComboBox_Format"), "1");
-    EXPECT_EQ(initial_pos_values(m).at("Edit_X"), "-2700000.0");
+    m.shown_ecef[1] = -4290000;
+    m.shown_ecef[2] = 3860000;
+    const DLG_VALUES e = initial_pos_values(m);
+    EXPECT_EQ(e.at("ComboBox_Format"), "1");
+    EXPECT_EQ(e.at("Edit_X"), "-2700000.0");
+    const LLA_POS lla = ecef_to_lla(-2700000.04, -4290000, 3860000);
+    EXPECT_NEAR(std::stod(e.at("Edit_Lat")), lla.lat * 180 / M_PI, 1e-6);
 }
 
 TEST(SerialDialog, PortOfThePcMovesThePcAfterAWarning) {
