@@ -69,6 +69,7 @@ void ObstructionMap::paintEvent(QPaintEvent*) {
             }
         }
         draw_sky_grid(p);
+        draw_level_legend(p);
     }
     QPainter p(this);
     p.drawImage(0, 0, cache_);

@@ -22,6 +22,7 @@ void SkyPlot::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), VIEW_BACKGROUND);
     sky_transform(p, size());
     draw_sky_grid(p);
+    draw_level_legend(p);
 
     QFont f = p.font();
     f.setPixelSize(8);

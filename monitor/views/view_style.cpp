@@ -1,5 +1,6 @@
 #include "view_style.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -66,4 +67,23 @@ void draw_sky_grid(QPainter& p) {
     for (int el : {30, 60})
         p.drawText(QPointF(2, -SKY_RADIUS * (90 - el) / 90.0 - 1),
                    QString::number(el) + QChar(0xB0));
+}
+
+void draw_level_legend(QPainter& p) {
+    const QRectF bar(-98, 90, 30, 4);
+    QLinearGradient g(bar.topLeft(), bar.topRight());
+    for (int k = 0; k <= 4; ++k)
+        g.setColorAt(k / 4.0, signal_colour(SIGNAL_LOW + (SIGNAL_HIGH - SIGNAL_LOW) * k / 4.0f));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRect(bar);
+    QFont f = p.font();
+    f.setBold(false);
+    f.setPixelSize(6);
+    p.setFont(f);
+    p.setPen(VIEW_TEXT);
+    p.drawText(QRectF(bar.left() - 2, bar.top() - 8, 12, 7), Qt::AlignLeft | Qt::AlignBottom,
+               QString::number(SIGNAL_LOW));
+    p.drawText(QRectF(bar.right() - 10, bar.top() - 8, 12, 7), Qt::AlignRight | Qt::AlignBottom,
+               QString::number(SIGNAL_HIGH));
 }

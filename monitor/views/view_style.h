@@ -38,3 +38,5 @@ void sky_transform(QPainter& p, QSize size);
 QPointF sky_pixel(QSize size, float az_deg, float el_deg);
 // Rings at elevations 0, 30 and 60, the cross and the compass letters.
 void draw_sky_grid(QPainter& p);
+// The colour scale of the levels, in the sky's bottom-left corner.
+void draw_level_legend(QPainter& p);
