@@ -1,9 +1,11 @@
 #!/bin/sh
 # dorvdecode throughput on a stream written by dorvsim at full speed, with
-# `cat > /dev/null` of the same file as the floor.
+# `cat > /dev/null` of the same file as the floor; then the scaling of
+# --jobs 1, 2, 4, 8 over 48 files: the same stream cut into 48 pieces, as
+# hourly files of a busy receiver, so packets straddle the files.
 #   bench/dorvdecode_speed.sh [BUILD_DIR] [MEGABYTES]
-# The stream (every report the console can show, with NMEA text between
-# packets) is kept in BUILD_DIR/bench and reused by later runs.
+# The streams (every report the console can show, with NMEA text between
+# packets) are kept in BUILD_DIR/bench and reused by later runs.
 set -eu
 build=${1:-build/default}
 mb=${2:-100}
@@ -38,8 +40,27 @@ measure() {
 
 echo "input: $stream, $bytes bytes"
 label=cat measure cat "$stream"
-label=text measure "$dec" "$stream"
-label=jsonl measure "$dec" --format jsonl "$stream"
-label=csv measure "$dec" --format csv --report 4A "$stream"
-label=gpx measure "$dec" --format gpx "$stream"
-label=stats measure "$dec" --stats "$stream"
+label=text measure "$dec" -j1 "$stream"
+label=jsonl measure "$dec" -j1 --format jsonl "$stream"
+label=csv measure "$dec" -j1 --format csv --report 4A "$stream"
+label=gpx measure "$dec" -j1 --format gpx "$stream"
+label=stats measure "$dec" -j1 --stats "$stream"
+
+hours=$build/bench/hours-${mb}MB
+if [ ! -s "$hours/T047.DVP" ]; then
+    mkdir -p "$hours"
+    split -n 48 -d -a 3 --additional-suffix=.DVP "$stream" "$hours/T"
+fi
+bytes=$(cat "$hours"/T*.DVP | wc -c)
+echo "input: 48 files in $hours, $bytes bytes; $(nproc) cores"
+for fmt in text jsonl stats; do
+    case $fmt in stats) args=--stats ;; *) args="--format $fmt" ;; esac
+    base=""
+    for j in 1 2 4 8; do
+        # shellcheck disable=SC2086
+        line=$(label="$fmt -j$j" measure "$dec" -j$j $args "$hours"/T*.DVP)
+        secs=$(echo "$line" | awk '{print $(NF-6)}')
+        [ -z "$base" ] && base=$secs
+        echo "$line   speed-up $(echo "scale=2; $base / $secs" | bc)"
+    done
+done

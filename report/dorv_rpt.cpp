@@ -12,10 +12,10 @@
 #include "gps_time.h"
 #include "t_parser.h"
 
-char* pbuf = nullptr;
-char* pbuf_end = nullptr;
-int16_t parsed = 0;
-uint8_t last_rptcode = 0;
+thread_local char* pbuf = nullptr;
+thread_local char* pbuf_end = nullptr;
+thread_local int16_t parsed = 0;
+thread_local uint8_t last_rptcode = 0;
 const char* const dayname[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 namespace {
@@ -171,7 +171,7 @@ void show_chan_config(const char* title, uint8_t tx_baud, uint8_t rx_baud, uint8
 // ---- Time ----------------------------------------------------------------------
 
 const char* show_time(float time_of_week) {
-    static char timestring[80];
+    static thread_local char timestring[80];
     // NaN from a damaged packet fails every comparison, so it lands on "bad".
     if (time_of_week == -1.0f) {
         dorv_snprintf(timestring, sizeof timestring, "   <No time yet>   ");

@@ -11,17 +11,18 @@
 inline constexpr int DORV_RPT_BUFSIZE = 2000;
 
 // ---- Module state ----------------------------------------------------------
+// Per thread, so that several decoders can run at once.
 
 // Write cursor and end of the buffer, valid only during rpt_packet; null
 // otherwise. Every display routine appends at pbuf and never reaches pbuf_end:
 // the last byte of the buffer always stays free for the terminating zero.
-extern char* pbuf;
-extern char* pbuf_end;
+extern thread_local char* pbuf;
+extern thread_local char* pbuf_end;
 // Outcome of the current packet: 0 shown (or nothing to show), 1 no display
 // for this ID or 0x8F subcode, 2 the decoder rejected the length. These are
 // the display's own numbers, "no display" before "refused", the other way
 // round from DORV_RESULT: parsed is set only through parsed_code.
-extern int16_t parsed;
+extern thread_local int16_t parsed;
 constexpr int16_t parsed_code(DORV_RESULT r) {
     switch (r) {
     case DORV_OK: return 0;
@@ -31,7 +32,7 @@ constexpr int16_t parsed_code(DORV_RESULT r) {
     return 2;
 }
 // ID of the previous packet seen by print_msg_table_header; 0 at start.
-extern uint8_t last_rptcode;
+extern thread_local uint8_t last_rptcode;
 // Day abbreviations by day of the GPS week, 0 = Sunday.
 extern const char* const dayname[7];
 
@@ -53,7 +54,7 @@ int print_msg_table_header(int rptcode, char* pos, char* end, int force);
 void unknown_rpt(const DORVPKT& rpt);
 
 // Day and clock of a GPS time of week, or the no-time / bad-time text. The
-// result is one static buffer that the next call overwrites. The time is a
+// result is one buffer per thread that the next call overwrites. The time is a
 // single: a double time of fix is rounded to one first, which decides
 // "no time" and "bad time" the way the receiver's singles do.
 const char* show_time(float time_of_week);

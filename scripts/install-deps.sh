@@ -5,7 +5,9 @@ set -eu
 
 PACKAGES="build-essential cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
 libbenchmark-dev clang libclang-rt-14-dev tmux time bc
-scdoc file man-db groff-base desktop-file-utils lintian qt6-base-dev"
+scdoc file man-db groff-base desktop-file-utils lintian
+zlib1g-dev libzstd-dev libfmt-dev
+qt6-base-dev qt6-qpa-plugins xvfb xauth xdotool fonts-dejavu-core"
 
 missing=""
 for p in $PACKAGES; do

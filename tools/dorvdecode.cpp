@@ -12,6 +12,7 @@
 #include "dorv_fmt.h"
 #include "dorv_rpt.h"
 #include "gps_time.h"
+#include "real_text.h"
 #include "rpt_fields.h"
 #include "t_parser.h"
 #include "wgs84.h"
@@ -21,7 +22,16 @@ namespace {
 constexpr size_t FLUSH_AT = 1 << 16;
 
 void flush_out(DECODER& d) {
-    if (d.olen && !d.write_failed && std::fwrite(d.obuf.data(), 1, d.olen, d.out) != d.olen)
+    if (!d.olen) return;
+    d.out_flushed += d.olen;
+    if (d.sink) {
+        const size_t n = d.olen;
+        d.olen = 0;
+        d.sink(d.obuf, n);
+        if (d.obuf.size() < (1u << 16)) d.obuf.resize(1 << 16);
+        return;
+    }
+    if (!d.write_failed && std::fwrite(d.obuf.data(), 1, d.olen, d.out) != d.olen)
         d.write_failed = true;
     d.olen = 0;
 }
@@ -30,7 +40,13 @@ void flush_out(DECODER& d) {
 [[gnu::noinline]] void put_slow(DECODER& d, const char* s, size_t n) {
     flush_out(d);
     if (n > d.obuf.size()) { // larger than the whole buffer: write it through
-        if (!d.write_failed && std::fwrite(s, 1, n, d.out) != n) d.write_failed = true;
+        d.out_flushed += n;
+        if (d.sink) {
+            std::vector<char> whole(s, s + n);
+            d.sink(whole, n);
+        } else if (!d.write_failed && std::fwrite(s, 1, n, d.out) != n) {
+            d.write_failed = true;
+        }
         return;
     }
     std::memcpy(d.obuf.data() + d.olen, s, n);
@@ -57,10 +73,17 @@ inline void put_cstr(DECODER& d, const char* s) {
     d.obuf[d.olen++] = c;
 }
 
+// Room for n bytes at the end of the output buffer, for a number written
+// in place.
+[[gnu::always_inline]] inline char* room_for(DECODER& d, size_t n) {
+    if (d.olen + n > d.obuf.size()) [[unlikely]]
+        flush_out(d);
+    return d.obuf.data() + d.olen;
+}
+
 template <typename T> void put_int(DECODER& d, T v) {
-    char tmp[24];
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
-    put(d, tmp, static_cast<size_t>(r.ptr - tmp));
+    char* p = room_for(d, 24);
+    d.olen += static_cast<size_t>(std::to_chars(p, p + 24, v).ptr - p);
 }
 
 // Shortest text that reads back to the same value; JSON has no NaN or
@@ -70,10 +93,9 @@ void put_real(DECODER& d, double v, bool single) {
         put(d, "null");
         return;
     }
-    char tmp[32];
-    auto r = single ? std::to_chars(tmp, tmp + sizeof tmp, static_cast<float>(v))
-                    : std::to_chars(tmp, tmp + sizeof tmp, v);
-    put(d, tmp, static_cast<size_t>(r.ptr - tmp));
+    char* p = room_for(d, 40);
+    const char* end = single ? real_text(p, static_cast<float>(v)) : real_text(p, v);
+    d.olen += static_cast<size_t>(end - p);
 }
 
 bool json_plain(unsigned char c) {
@@ -114,9 +136,7 @@ void put_key(DECODER& d, const char* name) {
     put(d, "\":", 2);
 }
 
-void note_time(DECODER& d, double t) {
-    if (!std::isfinite(t)) return;
-    DECODE_STATS& s = d.stats;
+void take_time(DECODE_STATS& s, double t) {
     if (!s.have_time) {
         s.first_time = s.last_time = t;
         s.have_time = true;
@@ -124,6 +144,37 @@ void note_time(DECODER& d, double t) {
         if (t < s.first_time) s.first_time = t;
         if (t > s.last_time) s.last_time = t;
     }
+}
+
+// One damaged report can carry any time: a time counts for the span only
+// when it is within a minute of the last accepted one, or when it confirms
+// the last time not accepted. Only a report that carries its own week
+// number leaves such a time: a bare time of week of a wrong week is wrong
+// through no fault of its own.
+constexpr double TIMES_AGREE_S = 60.0;
+
+bool note_time(DECODER& d, double t, bool own_week) {
+    if (!std::isfinite(t)) return false;
+    TIME_CHECK& c = d.time_check;
+    DECODE_STATS& s = d.stats;
+    if (c.accepted && std::fabs(t - c.last) <= TIMES_AGREE_S) {
+        take_time(s, t);
+    } else if (c.have_candidate && std::fabs(t - c.candidate) <= TIMES_AGREE_S) {
+        take_time(s, c.candidate); // confirmed after all
+        --s.times_ignored;
+        take_time(s, t);
+    } else {
+        if (own_week) {
+            c.have_candidate = true;
+            c.candidate = t;
+        }
+        ++s.times_ignored;
+        return false;
+    }
+    c.accepted = true;
+    c.last = t;
+    c.have_candidate = false;
+    return true;
 }
 
 // ---- Text between packets ----------------------------------------------
@@ -190,19 +241,40 @@ uint64_t packet_start(const DECODER& d) {
         const uint64_t x = w ^ 0x1010101010101010ull;
         const uint64_t z =
             ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x | 0x7F7F7F7F7F7F7F7Full);
-        dles += static_cast<uint64_t>(std::popcount(z));
+        // One bit per DLE at the top of its byte: the sum of the bytes
+        // counts them without a popcount instruction, which the baseline
+        // target lacks.
+        dles += ((z >> 7) * 0x0101010101010101ull) >> 56;
     }
     for (; i < n; ++i)
         dles += r.buf[i] == DLE;
     return d.offset - (4 + static_cast<uint64_t>(n) + dles);
 }
 
+constexpr double HALF_WEEK_S = 302400.0;
+
+// The week of a bare time of week: the one that puts it nearest the last
+// (week, time of week), since fixes of a new week come before the report
+// of the new week number, and a late report of the old week may follow.
+int week_of(const DECODER& d, double tow) {
+    if (d.week < 0 || d.tow < 0) return d.week;
+    if (tow < d.tow - HALF_WEEK_S) return d.week + 1;
+    if (tow > d.tow + HALF_WEEK_S && d.week > 0) return d.week - 1;
+    return d.week;
+}
+
 // A time of week from a report: with a week number seen it is a point in
-// GPS time; without one only the span within the week can be told.
+// GPS time; without one only the span within the week can be told. The
+// week and time of week are kept only from a time that counts, or while
+// none has counted yet.
 void note_tow(DECODER& d, double tow) {
     if (!gps_tow_valid(tow)) return;
     if (d.week >= 0) {
-        note_time(d, gps_time_of(d.week, tow));
+        const int week = week_of(d, tow);
+        if (note_time(d, gps_time_of(week, tow), false) || !d.time_check.accepted) {
+            d.week = week;
+            d.tow = tow;
+        }
         return;
     }
     DECODE_STATS& s = d.stats;
@@ -215,6 +287,20 @@ void note_tow(DECODER& d, double tow) {
     }
 }
 
+// A report that carries its own week number: a damaged one must not move
+// every later time to another week.
+void note_week_tow(DECODER& d, int week, double tow) {
+    if (week < 0) {
+        note_tow(d, tow);
+        return;
+    }
+    const bool valid = gps_tow_valid(tow);
+    if ((valid && note_time(d, gps_time_of(week, tow), true)) || !d.time_check.accepted) {
+        d.week = week;
+        d.tow = valid ? tow : -1;
+    }
+}
+
 // Week and UTC offset for times of fix, and the time span for stats.
 void track_time(DECODER& d, const DORVPKT& r, int number) {
     float f[8];
@@ -223,9 +309,8 @@ void track_time(DECODER& d, const DORVPKT& r, int number) {
     case 0x41: {
         int16_t week;
         if (rpt_0x41(r, f[0], week, f[1]) == 0) {
-            if (week >= 0) d.week = week;
             if (std::isfinite(f[1]) && std::fabs(f[1]) < 1000) d.utc_offset = f[1];
-            note_tow(d, f[0]);
+            note_week_tow(d, week, f[0]);
         }
         break;
     }
@@ -235,8 +320,7 @@ void track_time(DECODER& d, const DORVPKT& r, int number) {
         int16_t datum, week, iodc[RPT_0x8F20_SVS];
         if (rpt_0x8F20(r, sub, vel, g[0], g[1], g[2], g[3], datum, info, nsvs, week, prn, iodc) ==
             0) {
-            if (week >= 0) d.week = week;
-            note_tow(d, g[0]);
+            note_week_tow(d, week, g[0]);
         }
         break;
     }
@@ -246,15 +330,20 @@ void track_time(DECODER& d, const DORVPKT& r, int number) {
         int16_t week, e, n, u;
         int32_t lat, alt;
         if (rpt_0x8F23(r, sub, tow, week, utc, fix, lat, lon, alt, e, n, u) == 0) {
-            if (week >= 0) d.week = week;
-            note_tow(d, tow);
+            note_week_tow(d, week, tow);
         }
         break;
     }
     case 0x57: {
         uint8_t src, diag;
         int16_t week;
-        if (rpt_0x57(r, src, diag, f[0], week) == 0 && src == 1 && week >= 0) d.week = week;
+        // The time of the last fix, with its week, until a time counts; not a
+        // time of the span.
+        if (rpt_0x57(r, src, diag, f[0], week) == 0 && src == 1 && week >= 0 &&
+            !d.time_check.accepted) {
+            d.week = week;
+            d.tow = gps_tow_valid(f[0]) ? f[0] : -1;
+        }
         break;
     }
     case 0x4A:
@@ -274,10 +363,10 @@ void track_time(DECODER& d, const DORVPKT& r, int number) {
 
 // ---- GPX -----------------------------------------------------------------
 
-void gpx_time(DECODER& d, float tow) {
-    if (d.week < 0 || !gps_tow_valid(tow)) return;
+void gpx_time(DECODER& d, int week, float tow) {
+    if (week < 0 || !gps_tow_valid(tow)) return;
     // GPX wants UTC.
-    const double t = gps_to_unix(gps_time_of(d.week, tow), d.utc_offset);
+    const double t = gps_to_unix(gps_time_of(week, tow), d.utc_offset);
     const time_t whole = static_cast<time_t>(std::floor(t));
     const int ms = static_cast<int>(std::lround((t - std::floor(t)) * 1000.0));
     struct tm tmv;
@@ -305,19 +394,23 @@ void gpx_flush_point(DECODER& d) {
     int n = dorv_snprintf(tmp, sizeof tmp, "<trkpt lat=\"%.9f\" lon=\"%.9f\"><ele>%.3f</ele>", lat,
                           lon, p.alt);
     put(d, tmp, std::min(static_cast<size_t>(n), sizeof tmp - 1));
-    gpx_time(d, p.time_of_fix);
+    // A fix before any week number takes the first one seen after it.
+    gpx_time(d, p.week >= 0 ? p.week : week_of(d, p.time_of_fix), p.time_of_fix);
     put(d, "</trkpt>\n");
 }
 
 // One point per fix: a receiver may report the same fix several ways, and
 // the most precise report of it is kept.
 void gpx_point(DECODER& d, double lat, double lon, double alt, float tof, int rank) {
+    // The week is the one of the fix, whatever is seen before the point is
+    // written.
+    const int week = gps_tow_valid(tof) ? week_of(d, tof) : d.week;
     if (d.have_point && d.point.time_of_fix == tof) {
-        if (rank > d.point.rank) d.point = {lat, lon, alt, tof, rank};
+        if (rank > d.point.rank) d.point = {lat, lon, alt, tof, week, rank};
         return;
     }
     gpx_flush_point(d);
-    d.point = {lat, lon, alt, tof, rank};
+    d.point = {lat, lon, alt, tof, week, rank};
     d.have_point = true;
 }
 
@@ -531,23 +624,28 @@ void csv_packet(DECODER& d, uint64_t start, const std::vector<DORV_FIELD>& wire)
 // ---- Text of reports -----------------------------------------------------
 
 // The report as the report window shows it: the text is cut at each line
-// feed and every piece starts a fresh line.
+// feed and every piece starts a fresh line. That is the text itself, with a
+// line feed in front unless it starts with one, and without its last line
+// feed; so it is written straight into the output buffer.
 void text_packet(DECODER& d, const DORVPKT& r) {
-    char outbuf[DORV_RPT_BUFSIZE];
-    outbuf[0] = '\0';
-    rpt_packet(r, outbuf, outbuf + DORV_RPT_BUFSIZE);
+    if (d.olen + DORV_RPT_BUFSIZE + 1 > d.obuf.size()) flush_out(d);
+    char* p = d.obuf.data() + d.olen;
+    p[0] = '\0';
+    last_rptcode = d.last_rptcode;
+    rpt_packet(r, p, p + DORV_RPT_BUFSIZE);
+    d.last_rptcode = last_rptcode;
+    d.nprintchar = 0;
     // An empty text (a 0x4A of neither length) shows nothing, and a final
     // line feed opens no empty line.
-    const char* s = outbuf;
-    if (*s == '\n') ++s;
-    while (*s) {
-        const char* nl = std::strchr(s, '\n');
-        put(d, '\n');
-        put(d, s, nl ? static_cast<size_t>(nl - s) : std::strlen(s));
-        if (!nl) break;
-        s = nl + 1;
+    size_t n = std::strlen(p);
+    if (n == 0 || (n == 1 && p[0] == '\n')) return;
+    if (p[n - 1] == '\n') --n;
+    if (p[0] != '\n') {
+        std::memmove(p + 1, p, n);
+        p[0] = '\n';
+        ++n;
     }
-    d.nprintchar = 0;
+    d.olen += n;
 }
 
 void packet_done(DECODER& d) {
@@ -555,6 +653,9 @@ void packet_done(DECODER& d) {
     const int number = dorv_report_number(r);
     const uint64_t start = packet_start(d);
     end_text_run(d);
+    d.stats.abandoned_bytes += start - d.accounted;
+    d.stats.packet_bytes += d.offset - start;
+    d.accounted = d.offset;
 
     // Fields are only unpacked when the output needs them.
     std::vector<DORV_FIELD>& fields = field_scratch();
@@ -577,6 +678,20 @@ void packet_done(DECODER& d) {
         }
     }
     r.status = RX_IDLE;
+    if (d.after_packet) d.after_packet(d);
+}
+
+// The byte that dropped a packet is text; before it, the packet's DLE,
+// ID and 256 data bytes with their doubled DLEs.
+void packet_dropped(DECODER& d) {
+    ++d.stats.dropped;
+    uint64_t wire = 2 + DORV_MAX_DATA;
+    for (int i = 0; i < DORV_MAX_DATA; ++i)
+        wire += d.rpt.buf[i] == DLE;
+    const uint64_t before = d.offset - 1 - d.accounted;
+    d.stats.dropped_bytes += std::min(wire, before);
+    d.stats.abandoned_bytes += before - std::min(wire, before);
+    d.accounted = d.offset - 1;
 }
 
 void write_stats(DECODER& d) {
@@ -600,12 +715,21 @@ void write_stats(DECODER& d) {
     }
     out(std::snprintf(line, sizeof line, "packets                %llu\n",
                       (unsigned long long)s.packets));
+    out(std::snprintf(line, sizeof line, "packet bytes           %llu\n",
+                      (unsigned long long)s.packet_bytes));
     out(std::snprintf(line, sizeof line, "text bytes             %llu\n",
                       (unsigned long long)s.text_bytes));
     out(std::snprintf(line, sizeof line, "dropped (over 256)     %llu\n",
                       (unsigned long long)s.dropped));
+    out(std::snprintf(line, sizeof line, "dropped bytes          %llu\n",
+                      (unsigned long long)s.dropped_bytes));
+    out(std::snprintf(line, sizeof line,
+                      "abandoned bytes        %llu (cut off by DLE + ID, lone DLEs)\n",
+                      (unsigned long long)s.abandoned_bytes));
+    out(std::snprintf(line, sizeof line, "unfinished bytes       %llu (a packet open at the end)\n",
+                      (unsigned long long)(d.offset - d.accounted)));
     out(std::snprintf(line, sizeof line, "input bytes            %llu\n",
-                      (unsigned long long)s.input_bytes));
+                      (unsigned long long)d.offset));
     if (s.have_time) {
         const GPS_WEEK_TOW w0 = gps_week_tow(s.first_time), w1 = gps_week_tow(s.last_time);
         out(std::snprintf(line, sizeof line,
@@ -619,6 +743,17 @@ void write_stats(DECODER& d) {
     } else {
         out(std::snprintf(line, sizeof line,
                           "time span              unknown (no time in any report)\n"));
+    }
+    out(std::snprintf(
+        line, sizeof line,
+        "ignored times          %lld (not within a minute of the times around them)\n",
+        (long long)s.times_ignored));
+    if (d.wall_seconds > 0) {
+        const double mb = static_cast<double>(d.offset) / 1e6;
+        out(std::snprintf(line, sizeof line,
+                          "throughput             %.1f MB/s (%.3f s; %u jobs, speed-up %.2f)\n",
+                          mb / d.wall_seconds, d.wall_seconds, d.jobs,
+                          d.work_seconds / d.wall_seconds));
     }
 }
 
@@ -638,27 +773,29 @@ int parse_report_id(const std::string& in) {
     return 256 + (v & 0xFF);
 }
 
-void decoder_init(DECODER& d, const DECODE_OPTIONS& opt, FILE* out) {
+void decoder_init(DECODER& d, const DECODE_OPTIONS& opt, FILE* out, bool stream_start) {
     d = DECODER{};
     d.obuf.resize(1 << 16);
     d.opt = opt;
     d.out = out;
-    last_rptcode = 0;
-    if (opt.format == DECODE_FORMAT::gpx && !opt.stats)
+    if (stream_start && opt.format == DECODE_FORMAT::gpx && !opt.stats)
         put(d, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<gpx version=\"1.1\" creator=\"dorvdecode\" "
                "xmlns=\"http://www.topografix.com/GPX/1/1\">\n");
 }
 
 void decoder_feed(DECODER& d, const uint8_t* data, size_t n) {
-    d.stats.input_bytes += n;
     size_t i = 0;
     while (i < n) {
         const DORV_FEED f = dorv_input_block(d.rpt, data + i, n - i);
         d.offset += f.used;
-        if (f.dropped) ++d.stats.dropped;
+        if (f.dropped) packet_dropped(d);
         if (d.rpt.status == RX_COMPLETE) packet_done(d);
-        if (f.text) text_bytes(d, data + i + f.used - f.text, f.text, d.offset - f.text);
+        if (f.text) {
+            d.stats.abandoned_bytes += d.offset - f.text - d.accounted;
+            d.accounted = d.offset;
+            text_bytes(d, data + i + f.used - f.text, f.text, d.offset - f.text);
+        }
         i += f.used;
     }
 }
@@ -678,4 +815,83 @@ int decoder_finish(DECODER& d) {
     flush_out(d);
     if (std::fflush(d.out) != 0) d.write_failed = true;
     return d.write_failed ? -1 : 0;
+}
+
+void decoder_flush(DECODER& d) {
+    flush_out(d);
+}
+
+DECODER_SYNC decoder_sync(const DECODER& d) {
+    return {d.offset,   d.out_flushed + d.olen, d.nprintchar, d.last_rptcode, d.week,
+            d.tow,      d.utc_offset,           d.time_check, d.csv_header,   d.csv_columns,
+            d.gpx_open, d.have_point,           d.point};
+}
+
+bool decoder_agrees(const DECODER& d, const DECODER_SYNC& spec, int64_t shift) {
+    if (d.rpt.status != RX_IDLE || d.offset != spec.offset + static_cast<uint64_t>(shift) ||
+        d.accounted != d.offset || d.run_start != d.run_end)
+        return false;
+    const auto same_time = [&] {
+        const TIME_CHECK &a = d.time_check, &b = spec.time_check;
+        return d.week == spec.week && d.tow == spec.tow && a.accepted == b.accepted &&
+               a.last == b.last && a.have_candidate == b.have_candidate &&
+               (!a.have_candidate || a.candidate == b.candidate);
+    };
+    if (d.opt.stats) return same_time();
+    switch (d.opt.format) {
+    case DECODE_FORMAT::text:
+        return d.nprintchar == spec.nprintchar && d.last_rptcode == spec.last_rptcode;
+    case DECODE_FORMAT::jsonl: return true;
+    case DECODE_FORMAT::csv:
+        if (d.csv_header != spec.csv_header || d.csv_columns.size() != spec.csv_columns.size())
+            return false;
+        for (size_t i = 0; i < d.csv_columns.size(); ++i)
+            if (std::strcmp(d.csv_columns[i], spec.csv_columns[i]) != 0) return false;
+        return true;
+    case DECODE_FORMAT::gpx: {
+        const GPX_POINT &a = d.point, &b = spec.point;
+        const bool same_point =
+            !d.have_point ||
+            (a.lat == b.lat && a.lon == b.lon && a.alt == b.alt && a.time_of_fix == b.time_of_fix &&
+             a.week == b.week && a.rank == b.rank);
+        return d.week == spec.week && d.tow == spec.tow && d.utc_offset == spec.utc_offset &&
+               d.gpx_open == spec.gpx_open && d.have_point == spec.have_point && same_point;
+    }
+    }
+    return false;
+}
+
+void decoder_shift(DECODER& d, int64_t shift) {
+    const uint64_t s = static_cast<uint64_t>(shift);
+    d.offset += s;
+    d.accounted += s;
+    d.run_start += s;
+    d.run_end += s;
+}
+
+void stats_add(DECODE_STATS& into, const DECODE_STATS& part) {
+    for (int n = 0; n < DORV_NUM_RPTS; ++n)
+        for (int r = 0; r < DORV_RESULT_COUNT; ++r)
+            into.count[n][r] += part.count[n][r];
+    into.packets += part.packets;
+    into.packet_bytes += part.packet_bytes;
+    into.text_bytes += part.text_bytes;
+    into.dropped += part.dropped;
+    into.dropped_bytes += part.dropped_bytes;
+    into.abandoned_bytes += part.abandoned_bytes;
+    into.times_ignored += part.times_ignored;
+    if (part.have_time) {
+        take_time(into, part.first_time);
+        take_time(into, part.last_time);
+    }
+    if (part.have_tow) {
+        if (!into.have_tow) {
+            into.first_tow = part.first_tow;
+            into.last_tow = part.last_tow;
+            into.have_tow = true;
+        } else {
+            into.first_tow = std::min(into.first_tow, part.first_tow);
+            into.last_tow = std::max(into.last_tow, part.last_tow);
+        }
+    }
 }

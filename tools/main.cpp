@@ -1,15 +1,19 @@
 // dorvdecode: decodes recorded DORV streams (raw receive recordings, hourly
 // files, re-framed report files) into text, JSON lines, CSV, GPX or counts.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "decode_jobs.h"
 #include "dorvdecode.h"
 
 namespace {
@@ -17,13 +21,17 @@ namespace {
 const char* const usage_text =
     "usage: dorvdecode [options] [FILE ...]\n"
     "Decodes recorded DORV streams; several files are read in order as one\n"
-    "stream (hourly files); no FILE or '-' reads standard input.\n"
+    "stream (hourly files); no FILE or '-' reads standard input; FILE.gz and\n"
+    "FILE.zst are decompressed.\n"
     "  --format text     reports as the report window shows them (default)\n"
     "  --format jsonl    one JSON object per packet and per run of text\n"
     "  --format csv --report ID\n"
     "                    one row per report of that ID (41, 0x84, 8F-20 ...)\n"
     "  --format gpx      a GPX 1.1 track of the position reports\n"
-    "  --stats           counts per report, text bytes, dropped packets, time span\n"
+    "  --stats           counts per report, input bytes by kind, time span,\n"
+    "                    throughput\n"
+    "  -j N, --jobs N    decode on N threads (default: one per core), with the\n"
+    "                    output of one\n"
     "  -o FILE           write to FILE instead of standard output\n"
     "  -h, --help        this text\n"
     "  --version         the version\n";
@@ -34,32 +42,6 @@ int usage_error(const char* msg, const char* arg) {
     return 2;
 }
 
-// Reads one input whole into the decoder; 0, or -1 after printing why not.
-int decode_input(DECODER& d, const char* name) {
-    const bool is_stdin = std::strcmp(name, "-") == 0;
-    const int fd = is_stdin ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        std::fprintf(stderr, "dorvdecode: %s: %s\n", name, std::strerror(errno));
-        return -1;
-    }
-    static std::vector<uint8_t> buf(1 << 20);
-    int rc = 0;
-    for (;;) {
-        const ssize_t n = read(fd, buf.data(), buf.size());
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::fprintf(stderr, "dorvdecode: %s: %s\n", is_stdin ? "standard input" : name,
-                         std::strerror(errno));
-            rc = -1;
-            break;
-        }
-        decoder_feed(d, buf.data(), static_cast<size_t>(n));
-    }
-    if (!is_stdin) close(fd);
-    return rc;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,6 +50,8 @@ int main(int argc, char** argv) {
     std::string report;
     std::vector<const char*> files;
     bool only_files = false;
+    DECODE_RUN run;
+    run.jobs = std::max(1u, std::thread::hardware_concurrency());
 
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -106,6 +90,17 @@ int main(int argc, char** argv) {
             report = v;
             opt.csv_report = parse_report_id(report);
             if (opt.csv_report < 0) return usage_error("not a report ID", v);
+        } else if (a == "-j" || a == "--jobs" || a.rfind("--jobs=", 0) == 0 ||
+                   (a.rfind("-j", 0) == 0 && a.size() > 2)) {
+            const char* v = a == "-j" || a == "--jobs" ? value("jobs")
+                            : a[1] == 'j'              ? argv[i] + 2
+                                                       : argv[i] + 7;
+            if (!v) return usage_error("--jobs needs a number", nullptr);
+            char* end = nullptr;
+            const long n = std::strtol(v, &end, 10);
+            if (*v == '\0' || *end != '\0' || n < 1 || n > 1024)
+                return usage_error("--jobs needs a number from 1 to 1024", v);
+            run.jobs = static_cast<unsigned>(n);
         } else if (a == "--stats") {
             opt.stats = true;
         } else if (a == "-o") {
@@ -155,12 +150,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    static DECODER d; // large tables; keep them off the stack
-    decoder_init(d, opt, out);
-    int rc = 0;
-    for (const char* f : files)
-        if (decode_input(d, f) != 0) rc = 1;
-    if (decoder_finish(d) != 0) {
+    run.timed = opt.stats;
+    std::vector<std::string> errors;
+    int rc =
+        decode_files(opt, std::vector<std::string>(files.begin(), files.end()), run, out, errors);
+    for (const std::string& e : errors)
+        std::fprintf(stderr, "dorvdecode: %s\n", e.c_str());
+    if (rc < 0) {
         std::fprintf(stderr, "dorvdecode: %s: %s\n", out_name ? out_name : "standard output",
                      std::strerror(errno ? errno : EIO));
         rc = 1;

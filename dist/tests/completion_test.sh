@@ -39,6 +39,7 @@ _dorvdecode|dorvdecode --format = ''|csv gpx jsonl text
 _dorvdecode|dorvdecode --report 8f-2|8F-20 8F-23 8F-24 8F-25 8F-26 8F-27
 _dorvdecode|dorvdecode --report 0x4|40 41 42 43 45 46 47 48 49 4A 4B 4C 4D 4E 4F
 _dorvdecode|dorvdecode --st|--stats
+_dorvdecode|dorvdecode --j|--jobs
 _dorvsim|"$dorvsim" --faults noise+d|noise+drop
 _dorvsim|"$dorvsim" --faults = co|corrupt
 _dorvsim|"$dorvsim" --parity ''|even none odd

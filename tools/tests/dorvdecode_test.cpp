@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <zlib.h>
+#include <zstd.h>
 
+#include "decode_jobs.h"
 #include "dorvdecode.h"
 #include "gps_time.h"
+#include "real_text.h"
 #include "sim_model.h"
 #include "sim_receiver.h"
 #include "t_format.h"
@@ -470,6 +478,171 @@ TEST(DorvDecode, RecordingOfALaterReceiver) {
     EXPECT_EQ(out.find("Bad length"), std::string::npos) << out;
 }
 
+// The number after a label in the stats table.
+long long stat_of(const std::string& out, const std::string& label) {
+    const size_t at = out.find("\n" + label + " ");
+    if (at == std::string::npos) return -999;
+    return std::atoll(out.c_str() + at + label.size() + 2);
+}
+
+std::string stats_of(const Bytes& s) {
+    DECODE_OPTIONS opt;
+    opt.stats = true;
+    return run(s, opt);
+}
+
+Bytes enu_velocity(float tof) {
+    return cat({f32(0), f32(0), f32(0), f32(0), f32(tof)});
+}
+
+// Fixes of a new week come before the report of the new week number, and a
+// late report of the old week can follow it.
+TEST(DorvDecode, TimesAcrossAWeekChangeBelongToTheirWeek) {
+    Bytes s;
+    append_packet(s, gps_time(604798.0f, 2400, 18.0f));
+    append_packet(s, dlla(37.5, -122.25, 10.0, 604798.0f));
+    append_packet(s, dlla(37.5, -122.25, 10.0, 604799.0f));
+    append_packet(s, dlla(37.5, -122.25, 10.0, 0.5f));
+    append_packet(s, gps_time(1.0f, 2401, 18.0f));
+    append_packet(s, {0x56, enu_velocity(604799.75f)});
+    append_packet(s, dlla(37.5, -122.25, 10.0, 1.0f));
+    DECODE_OPTIONS opt;
+    opt.format = DECODE_FORMAT::gpx;
+    const std::string gpx = run(s, opt);
+    std::vector<std::string> times;
+    for (size_t at = gpx.find("<time>"); at != std::string::npos; at = gpx.find("<time>", at + 1))
+        times.push_back(gpx.substr(at + 6, 24));
+    const std::vector<std::string> want = {"2026-01-10T23:59:40.000Z", "2026-01-10T23:59:41.000Z",
+                                           "2026-01-10T23:59:42.500Z", "2026-01-10T23:59:43.000Z"};
+    EXPECT_EQ(times, want) << gpx;
+    const std::string st = stats_of(s);
+    EXPECT_NE(st.find("time span              3 s (week 2400 604798.000 s to week 2401 1.000 s)"),
+              std::string::npos)
+        << st;
+    EXPECT_EQ(stat_of(st, "ignored times"), 0) << st;
+}
+
+// A time counts for the span when it agrees within a minute with the last
+// accepted one, or when the next report agrees with it (a receiver that
+// starts again with another time).
+TEST(DorvDecode, TimeSpanIgnoresImplausibleTimes) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int16_t, float>> times; // (week, time of week) of 0x41s
+        const char* span;
+        long long ignored;
+    } cases[] = {
+        {"one damaged week", {{1190, 100}, {1190, 101}, {16000, 102}, {1190, 103}}, "3 s", 1},
+        {"damaged first", {{16000, 99}, {1190, 100}, {1190, 101}}, "1 s", 1},
+        {"a new start confirmed",
+         {{1190, 100}, {1190, 101}, {1190, 5000}, {1190, 5001}},
+         "4901 s",
+         0},
+        {"a lone time", {{1190, 100}}, "unknown", 1},
+    };
+    for (const Case& c : cases) {
+        Bytes s;
+        for (const auto& [week, tow] : c.times)
+            append_packet(s, gps_time(tow, week, 18.0f));
+        const std::string st = stats_of(s);
+        EXPECT_NE(st.find(std::string("time span              ") + c.span), std::string::npos)
+            << c.name << "\n"
+            << st;
+        EXPECT_EQ(stat_of(st, "ignored times"), c.ignored) << c.name << "\n" << st;
+    }
+}
+
+// Every input byte is in exactly one category of the stats.
+TEST(DorvDecode, StatsAccountForEveryInputByte) {
+    struct Case {
+        const char* name;
+        Bytes in;
+        long long packet, text, dropped, abandoned, unfinished;
+    } cases[] = {
+        {"cut off by a restart",
+         {0x10, 0x4A, 0x01, 0x02, 0x10, 0x55, 0x03, 0x04, 0x10, 0x03},
+         6,
+         0,
+         0,
+         4,
+         0},
+        {"lone DLEs before a packet", {0x10, 0x10, 0x10, 0x46, 0x00, 0x10, 0x03}, 5, 0, 0, 2, 0},
+        {"DLE + NUL and DLE + ETX between text", {'a', 0x10, 0x00, 'b', 0x10, 0x03}, 0, 4, 0, 2, 0},
+        {"a doubled DLE in the data", {0x10, 0x46, 0x10, 0x10, 0x00, 0x10, 0x03}, 7, 0, 0, 0, 0},
+        {"open at the end", {'x', 0x10, 0x41, 0x01}, 0, 1, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        const std::string st = stats_of(c.in);
+        EXPECT_EQ(stat_of(st, "packet bytes"), c.packet) << c.name << "\n" << st;
+        EXPECT_EQ(stat_of(st, "text bytes"), c.text) << c.name;
+        EXPECT_EQ(stat_of(st, "dropped bytes"), c.dropped) << c.name;
+        EXPECT_EQ(stat_of(st, "abandoned bytes"), c.abandoned) << c.name;
+        EXPECT_EQ(stat_of(st, "unfinished bytes"), c.unfinished) << c.name;
+        EXPECT_EQ(stat_of(st, "input bytes"), static_cast<long long>(c.in.size())) << c.name;
+    }
+    // The known stream: a packet dropped at its 257th byte (DLE, ID and
+    // 256 blanks), and the sum over the categories.
+    const Bytes k = known_stream();
+    const std::string st = stats_of(k);
+    EXPECT_EQ(stat_of(st, "dropped bytes"), 258) << st;
+    EXPECT_EQ(stat_of(st, "packet bytes") + stat_of(st, "text bytes") +
+                  stat_of(st, "dropped bytes") + stat_of(st, "abandoned bytes") +
+                  stat_of(st, "unfinished bytes"),
+              static_cast<long long>(k.size()));
+}
+
+// Reals are written as std::to_chars writes them: the JSON lines and CSV
+// keep their bytes. Edge values, then random bit patterns and integers.
+TEST(DorvDecode, RealTextIsToCharsText) {
+    std::vector<double> doubles = {0.0,
+                                   -0.0,
+                                   1.0,
+                                   0.1,
+                                   1e22,
+                                   1e23,
+                                   123456789012345680.0,
+                                   9007199254740993.0,
+                                   5e-324,
+                                   std::numeric_limits<double>::max(),
+                                   std::numeric_limits<double>::min(),
+                                   1e-5,
+                                   1.5e-5,
+                                   100000.0,
+                                   1e16};
+    std::vector<float> floats = {
+        0.0f,         -0.0f,  1.0f,      0.1f,    397605984.0f,
+        1e10f,        1e-45f, 3.4e38f,   1.5e-5f, 16777217.0f,
+        123456790.0f, -7.25f, 604799.5f, 1e-4f,   std::numeric_limits<float>::min()};
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t b = rng();
+        double d;
+        std::memcpy(&d, &b, 8);
+        float f;
+        const uint32_t b32 = static_cast<uint32_t>(b >> 32);
+        std::memcpy(&f, &b32, 4);
+        if (std::isfinite(d)) doubles.push_back(d);
+        if (std::isfinite(f)) floats.push_back(f);
+        doubles.push_back(static_cast<double>(static_cast<int64_t>(b % 100000000000000000ull)));
+        floats.push_back(static_cast<float>(static_cast<int64_t>(b % 100000000000ull)));
+        doubles.push_back(static_cast<double>(b % 2000000) / 1000.0);
+    }
+    auto check = [](auto v) {
+        char want[64], got[64];
+        const char* w = std::to_chars(want, want + sizeof want, v).ptr;
+        const char* g = real_text(got, v);
+        const std::string a(want, static_cast<size_t>(w - want));
+        const std::string b(got, static_cast<size_t>(g - got));
+        return a == b ? std::string() : a + " written " + b;
+    };
+    int bad = 0;
+    for (double v : doubles)
+        if (const std::string e = check(v); !e.empty() && bad++ < 5) ADD_FAILURE() << e;
+    for (float v : floats)
+        if (const std::string e = check(v); !e.empty() && bad++ < 5) ADD_FAILURE() << e;
+    EXPECT_EQ(bad, 0);
+}
+
 TEST(DorvDecode, ReportIdForms) {
     struct Case {
         const char* in;
@@ -569,6 +742,219 @@ TEST(DorvDecode, GpxTrackOfASimulatedDrive) {
     EXPECT_EQ(gpx.substr(gpx.size() - 23), "</trkseg></trk>\n</gpx>\n");
 }
 
+// ---- Many files: parallel decoding and compressed inputs --------------------
+
+void write_bytes(const std::string& path, const uint8_t* p, size_t n) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(p, 1, n, f);
+    std::fclose(f);
+}
+
+void write_gzip(const std::string& path, const uint8_t* p, size_t n) {
+    gzFile g = gzopen(path.c_str(), "wb");
+    ASSERT_NE(g, nullptr) << path;
+    if (n) gzwrite(g, p, static_cast<unsigned>(n));
+    gzclose(g);
+}
+
+// With the checksum, as the zstd program writes.
+void write_zstd(const std::string& path, const uint8_t* p, size_t n) {
+    std::vector<uint8_t> z(ZSTD_compressBound(n));
+    ZSTD_CCtx* c = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(c, ZSTD_c_checksumFlag, 1);
+    const size_t len = ZSTD_compress2(c, z.data(), z.size(), p, n);
+    ZSTD_freeCCtx(c);
+    ASSERT_FALSE(ZSTD_isError(len));
+    write_bytes(path, z.data(), len);
+}
+
+// A simulated stream with every report, text between packets and every
+// fault the simulator injects.
+const Bytes& simulated_stream() {
+    static Bytes s;
+    if (s.empty()) {
+        const TEMP_DIR dir("dorvdecode_files");
+        const std::string path = dir.file("sim.dvp");
+        const std::string cmd = "'" DORVSIM_EXE "' --seconds 2400 --start 2400:603600 --options "
+                                "all=1,faults=all,seed=5 --out '" +
+                                path + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        const std::string b = slurp_text(path);
+        s.assign(b.begin(), b.end());
+    }
+    return s;
+}
+
+// Cut points of the stream into files: inside a doubled DLE, between the
+// DLE and ETX that end a packet, right after DLE + ID, inside an NMEA line,
+// an empty file, and the rest spread over the stream.
+std::vector<size_t> cuts_of(const Bytes& s, size_t files) {
+    std::vector<size_t> cuts;
+    auto first = [&](auto pred) {
+        for (size_t i = 1000; i + 1 < s.size(); ++i)
+            if (pred(i)) return i;
+        return size_t{0};
+    };
+    cuts.push_back(
+        first([&](size_t i) { return s[i - 1] != DLE && s[i] == DLE && s[i + 1] == DLE; }) + 1);
+    cuts.push_back(
+        first([&](size_t i) { return i > cuts[0] + 500 && s[i] == DLE && s[i + 1] == ETX; }) + 1);
+    cuts.push_back(
+        first([&](size_t i) { return i > cuts[1] + 500 && s[i - 1] == ETX && s[i] == DLE; }) + 2);
+    cuts.push_back(first([&](size_t i) { return i > cuts[2] + 500 && s[i] == '$'; }) + 5);
+    cuts.push_back(cuts.back());
+    for (size_t k = cuts.size(); k + 1 < files; ++k)
+        cuts.push_back(s.size() * k / files + 7 * k);
+    std::sort(cuts.begin(), cuts.end());
+    return cuts;
+}
+
+// Writes the stream as files cut at the given points, each plain, .gz or
+// .zst by the codec function; returns the names in order.
+std::vector<std::string> write_parts(const std::string& dir, const Bytes& s,
+                                     const std::vector<size_t>& cuts,
+                                     const char* (*codec)(size_t)) {
+    std::vector<std::string> names;
+    size_t from = 0;
+    for (size_t k = 0; k <= cuts.size(); ++k) {
+        const size_t to = k < cuts.size() ? cuts[k] : s.size();
+        char name[64];
+        std::snprintf(name, sizeof name, "/T%03zu.DVP%s", k, codec(k));
+        const std::string path = dir + name;
+        const std::string ext = codec(k);
+        if (ext == ".gz")
+            write_gzip(path, s.data() + from, to - from);
+        else if (ext == ".zst")
+            write_zstd(path, s.data() + from, to - from);
+        else
+            write_bytes(path, s.data() + from, to - from);
+        names.push_back(path);
+        from = to;
+    }
+    return names;
+}
+
+std::string decode_files_to_string(const DECODE_OPTIONS& opt, const std::vector<std::string>& files,
+                                   unsigned jobs, std::vector<std::string>& errors, int& rc) {
+    std::FILE* f = std::tmpfile();
+    DECODE_RUN r;
+    r.jobs = jobs;
+    rc = decode_files(opt, files, r, f, errors);
+    std::rewind(f);
+    std::string out;
+    char buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+std::vector<DECODE_OPTIONS> every_format() {
+    std::vector<DECODE_OPTIONS> all(5);
+    all[1].format = DECODE_FORMAT::jsonl;
+    all[2].format = DECODE_FORMAT::csv;
+    all[2].csv_report = 0x4A;
+    all[3].format = DECODE_FORMAT::gpx;
+    all[4].stats = true;
+    return all;
+}
+
+// Files decoded at once give the output of one decoder over the whole
+// stream, however the files cut it, for every format, plain or compressed.
+TEST(DorvDecodeFiles, ManyFilesDecodeAsOneStream) {
+    const Bytes& s = simulated_stream();
+    ASSERT_GT(s.size(), 300000u); // more than two zstd blocks, more than one piece
+    const TEMP_DIR dir("dorvdecode_files");
+    const std::vector<size_t> cuts = cuts_of(s, 48);
+    const auto plain = write_parts(dir.dir.string(), s, cuts, [](size_t) { return ""; });
+    ASSERT_TRUE(::testing::Test::HasFatalFailure() == false);
+    const auto mixed = write_parts(dir.dir.string(), s, cuts, [](size_t k) {
+        return k % 3 == 0 ? ".gz" : k % 3 == 1 ? ".zst" : ".plain";
+    });
+    // One file is shared out in pieces of its own.
+    const std::vector<std::string> whole = {dir.file("whole.dvp")};
+    write_bytes(whole[0], s.data(), s.size());
+    for (const DECODE_OPTIONS& opt : every_format()) {
+        const std::string want = run(s, opt);
+        for (const auto* files : {&plain, &mixed, &whole})
+            for (unsigned jobs : {1u, 3u, 8u}) {
+                std::vector<std::string> errors;
+                int rc = -2;
+                const std::string got = decode_files_to_string(opt, *files, jobs, errors, rc);
+                EXPECT_EQ(rc, 0);
+                EXPECT_TRUE(errors.empty());
+                EXPECT_TRUE(got == want)
+                    << "format " << static_cast<int>(opt.format) << (opt.stats ? " stats" : "")
+                    << ", "
+                    << (files == &plain   ? "plain"
+                        : files == &mixed ? "compressed"
+                                          : "one file")
+                    << ", jobs " << jobs << ": " << got.size() << " bytes for " << want.size();
+            }
+    }
+}
+
+// A damaged compressed file is one line naming the file and where, and the
+// output is that of the stream read up to there, complete; the files after
+// it are still decoded.
+TEST(DorvDecodeFiles, DamagedCompressedFiles) {
+    const Bytes& s = simulated_stream();
+    const TEMP_DIR dir("dorvdecode_files");
+    const size_t half = s.size() / 2;
+    struct Case {
+        const char* name;
+        bool zstd;
+        bool truncate; // else a run of bytes in the middle is overwritten
+        const char* message;
+    } cases[] = {
+        {"cut.gz", false, true, "gzip data ends early after byte "},
+        {"cut.zst", true, true, "zstd data ends early after byte "},
+        {"bad.gz", false, false, "gzip data damaged after byte "},
+        {"bad.zst", true, false, "zstd data damaged after byte "},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.name);
+        if (c.zstd)
+            write_zstd(path, s.data(), half);
+        else
+            write_gzip(path, s.data(), half);
+        std::string z = slurp_text(path);
+        if (c.truncate)
+            z.resize(z.size() * 9 / 10);
+        else
+            std::fill(z.begin() + static_cast<long>(z.size() / 2),
+                      z.begin() + static_cast<long>(z.size() / 2) + 64, '\xA5');
+        write_bytes(path, reinterpret_cast<const uint8_t*>(z.data()), z.size());
+        const std::string after = dir.file("after.dvp");
+        write_bytes(after, s.data() + half, s.size() - half);
+        for (unsigned jobs : {1u, 4u}) {
+            std::vector<std::string> errors;
+            int rc = 0;
+            DECODE_OPTIONS opt;
+            opt.format = DECODE_FORMAT::jsonl;
+            const std::string got = decode_files_to_string(opt, {path, after}, jobs, errors, rc);
+            EXPECT_EQ(rc, 1) << c.name;
+            ASSERT_EQ(errors.size(), 1u) << c.name;
+            const std::string& e = errors[0];
+            EXPECT_EQ(e.rfind(path + ": " + c.message, 0), 0u) << e;
+            const size_t read_at = e.find(" bytes of stream read)");
+            ASSERT_NE(read_at, std::string::npos) << e;
+            const size_t open = e.rfind('(', read_at);
+            const size_t good = std::strtoull(e.c_str() + open + 1, nullptr, 10);
+            EXPECT_LE(good, half) << e;
+            if (c.truncate) { // what was read is the stream's own start
+                EXPECT_GT(good, 0u) << e;
+                Bytes joined(s.begin(), s.begin() + static_cast<long>(good));
+                joined.insert(joined.end(), s.begin() + static_cast<long>(half), s.end());
+                EXPECT_TRUE(got == run(joined, opt)) << c.name << ", jobs " << jobs;
+            }
+            EXPECT_EQ(got.back(), '\n') << c.name;
+        }
+    }
+}
+
 // ---- The program: exit statuses and messages ------------------------------
 
 class DorvDecodeProgram : public ::testing::Test {
@@ -611,6 +997,9 @@ TEST_F(DorvDecodeProgram, FailuresAreOneLineAndAStatus) {
         {"--format xml rec.dvp", 2, "dorvdecode: unknown format: xml\n"},
         {"--format csv rec.dvp", 2, "dorvdecode: --format csv needs --report ID\n"},
         {"--frobnicate", 2, "dorvdecode: unknown option: --frobnicate\n"},
+        {"-j0 rec.dvp", 2, "dorvdecode: --jobs needs a number from 1 to 1024: 0\n"},
+        {"--jobs=2x rec.dvp", 2, "dorvdecode: --jobs needs a number from 1 to 1024: 2x\n"},
+        {"rec.dvp -j", 2, "dorvdecode: --jobs needs a number\n"},
     };
     const std::string original = slurp_text(rec);
     for (const Case& c : cases) {
@@ -624,6 +1013,34 @@ TEST_F(DorvDecodeProgram, FailuresAreOneLineAndAStatus) {
         }
         EXPECT_EQ(slurp_text(rec), original) << c.args;
     }
+}
+
+// Through the program: a cut-off compressed file is one line and status 1,
+// with the output of what it gave and of the file after it; every job
+// count gives the same output, and --stats ends with the throughput.
+TEST_F(DorvDecodeProgram, CompressedInputsAndJobs) {
+    const Bytes s = known_stream();
+    write_gzip(dir + "/rec.dvp.gz", s.data(), s.size());
+    write_zstd(dir + "/rec.dvp.zst", s.data(), s.size());
+    std::string z = slurp_text(dir + "/rec.dvp.zst");
+    z.resize(z.size() - 6);
+    write_bytes(dir + "/cut.zst", reinterpret_cast<const uint8_t*>(z.data()), z.size());
+    ASSERT_EQ(exec("--format jsonl rec.dvp rec.dvp"), 0);
+    const std::string twice = out;
+    for (const char* args :
+         {"-j1 --format jsonl rec.dvp.gz rec.dvp.zst", "-j3 --format jsonl rec.dvp.zst rec.dvp",
+          "--format jsonl - rec.dvp.gz < rec.dvp", "--format jsonl - rec.dvp < rec.dvp.zst",
+          "--format jsonl - rec.dvp < rec.dvp.gz"}) {
+        EXPECT_EQ(exec(args), 0) << args << ": " << err;
+        EXPECT_EQ(out, twice) << args;
+    }
+    EXPECT_EQ(exec("cut.zst rec.dvp"), 1);
+    EXPECT_EQ(err.rfind("dorvdecode: cut.zst: zstd data ends early after byte ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_NE(out.find("GPS week: 1190"), std::string::npos) << out; // rec.dvp's own
+    EXPECT_EQ(exec("--stats -j2 rec.dvp rec.dvp.gz"), 0);
+    EXPECT_NE(out.find("\nthroughput             "), std::string::npos) << out;
+    EXPECT_NE(out.find(" MB/s ("), std::string::npos) << out;
 }
 
 } // namespace

@@ -1,0 +1,6 @@
+#include "ProdVers.h"
+
+TForm_Product::TForm_Product(QWidget* parent) : QDialog(parent) {
+    ui.setupUi(this);
+    connect(ui.ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
