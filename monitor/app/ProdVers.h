@@ -1,5 +1,7 @@
-// The product information window: firmware versions and dates.
-// For now its caption only; its controls come with the report handlers.
+// The product information window: the navigation and signal processor
+// versions and dates of the receiver's firmware, its machine ID, the port,
+// what the probe found, and the counts of reports received and refused.
+// The report handlers write its panels.
 #pragma once
 
 #include <QDialog>

@@ -15,6 +15,8 @@
 #include "Serial.h"
 #include "Track.h"
 #include "alm_load.h"
+#include "mon_clock.h"
+#include "panels.h"
 #include "shapes.h"
 
 TForm_Main::TForm_Main(MonitorDialogs& dialogs, QWidget* parent)
@@ -70,6 +72,16 @@ TForm_Main::TForm_Main(MonitorDialogs& dialogs, QWidget* parent)
     shell.view = this;
     shell.dialogs = &dialogs_;
     shell.port = &port_;
+    display_.add_form(this);
+    MON_REPORTS& r = shell.reports;
+    r.display = &display_;
+    r.track = track_model_.get();
+    r.program_path = QCoreApplication::applicationFilePath().toStdString();
+    r.hooks.message = [this](const std::string& title, const std::string& text) {
+        dialogs_.message(title, text);
+    };
+    r.hooks.set_clock = mon_set_pc_clock;
+    r.hooks.disable_config_items = [this] { ::disable_receiver_config(shell); };
     FormCreate();
 }
 
@@ -81,18 +93,7 @@ TForm_Main::~TForm_Main() {
 // font it has now, and keeps its place when hidden; the window is then
 // fixed at the size its layout asks for.
 void TForm_Main::size_panels() {
-    for (QLabel* panel : findChildren<QLabel*>()) {
-        panel->setBackgroundRole(QPalette::Base);
-        QSizePolicy sp = panel->sizePolicy();
-        sp.setRetainSizeWhenHidden(true);
-        panel->setSizePolicy(sp);
-        const QString sample = panel->property("sample").toString();
-        if (sample.isEmpty()) continue;
-        const QFontMetrics fm(panel->font());
-        const int text = qMax(fm.horizontalAdvance(sample), fm.horizontalAdvance(panel->text()));
-        panel->setMinimumWidth(text + 2 * panel->frameWidth() + fm.averageCharWidth() + 4);
-        panel->setMinimumHeight(fm.height() + 2 * panel->frameWidth() + 2);
-    }
+    fit_panels(this);
     for (QLabel* cover : {ui.Panel_DeltaXYZ, ui.Panel_DeltaXYZ2})
         cover->setBackgroundRole(QPalette::Window);
     const int side = QFontMetrics(ui.Panel_Record->font()).height();
@@ -104,6 +105,13 @@ void TForm_Main::size_panels() {
     centralWidget()->layout()->activate();
     adjustSize();
     setFixedSize(sizeHint());
+}
+
+void TForm_Main::set_forms(const MONITOR_FORMS& forms) {
+    forms_ = forms;
+    for (QWidget* f : {static_cast<QWidget*>(forms_.track), static_cast<QWidget*>(forms_.product)})
+        if (f) display_.add_form(f);
+    if (forms_.track) forms_.track->set_model(track_model_.get());
 }
 
 void TForm_Main::FormCreate() {
@@ -152,6 +160,7 @@ int TForm_Main::open_port(int port, const std::string& device, std::string& erro
 
 void TForm_Main::DORVTimer() {
     poll_tick(shell);
+    if (forms_.track) forms_.track->refresh();
 }
 
 void TForm_Main::TimerBreakTimer() {
@@ -238,7 +247,7 @@ void TForm_Main::show_port_lost(const std::string& device, const std::string& re
 // ---- Handlers ------------------------------------------------------------------
 
 void TForm_Main::Button_ResetLLAClick() {
-    shell.reference_captured = 0;
+    reset_delta_reference(shell.reports);
 }
 
 void TForm_Main::InitializeColdClick() {
@@ -312,6 +321,8 @@ void TForm_Main::WindowTrackClick() {
 
 void TForm_Main::WindowProductInfoClick() {
     menu_product_info(shell);
+    show_link_state(shell.reports, ui.Panel_Serial->text().toStdString(),
+                    shell.reports.probe_result);
     forms_.product->exec();
 }
 

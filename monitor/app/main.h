@@ -9,7 +9,9 @@
 #include <string>
 
 #include "link_port.h"
+#include "qt_display.h"
 #include "shell.h"
+#include "track_model.h"
 #include "ui_main.h"
 
 class TForm_Alm;
@@ -44,7 +46,8 @@ class TForm_Main : public QMainWindow, public MonitorView {
     explicit TForm_Main(MonitorDialogs& dialogs, QWidget* parent = nullptr);
     ~TForm_Main() override;
 
-    void set_forms(const MONITOR_FORMS& forms) { forms_ = forms; }
+    // The tracking and product windows are written by the report handlers too.
+    void set_forms(const MONITOR_FORMS& forms);
     // Opens the chosen port and starts the break sequence. 0, or -1 with
     // error naming the device and the reason.
     int open_port(int port, const std::string& device, std::string& error);
@@ -99,6 +102,8 @@ class TForm_Main : public QMainWindow, public MonitorView {
 
     Ui::TForm_Main ui;
     MonitorDialogs& dialogs_;
+    QtDisplay display_;
+    std::unique_ptr<TRACK_MODEL> track_model_ = std::make_unique<TRACK_MODEL>();
     LinkPort port_{shell};
     MONITOR_FORMS forms_;
     bool destroyed_ = false;

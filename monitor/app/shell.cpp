@@ -105,13 +105,13 @@ void break_tick(MONITOR_SHELL& s) {
             return;
         }
         break;
-    case 4: s.probe_result = s.port->probe(s.port_settings); break;
+    case 4: s.reports.probe_result = s.port->probe(s.port_settings); break;
     case 3: s.view->set_poll_timer(true); break;
     case 2:
     case 1: break;
     case 0:
         s.view->set_busy(false);
-        switch (s.probe_result) {
+        switch (s.reports.probe_result) {
         case PROBE_SILENT: s.port_settings = PortSettings{s.port_settings.flag, 7, 3, 0, 0}; break;
         case PROBE_BINARY:
             disable_receiver_config(s);
@@ -144,7 +144,10 @@ void send_periodic_request(MONITOR_SHELL& s) {
         s.port->send(cmd);
         break;
     }
-    case 3: s.view->age_satellite_rows(); break;
+    case 3:
+        age_satellite_rows(s.reports);
+        s.view->age_satellite_rows();
+        break;
     case 4: send_command(s, cmd_0x1F); break;
     }
 }
@@ -212,6 +215,7 @@ void tx_activity(MONITOR_SHELL& s) {
 void dispatch_report(MONITOR_SHELL& s, const LINK_PACKET& pkt) {
     s.rx_lime = true;
     s.view->show_rx_light(true);
+    show_report(s.reports, pkt.id, pkt.data, pkt.length);
     if (!s.recording_on) return;
     if (record_packet(s.record_file, pkt.id, pkt.data, pkt.length) == 0) return;
     // Off before the box: the poll tick goes on inside it and must not
@@ -222,7 +226,7 @@ void dispatch_report(MONITOR_SHELL& s, const LINK_PACKET& pkt) {
 }
 
 void disable_receiver_config(MONITOR_SHELL& s) {
-    s.probe_result = PROBE_BINARY;
+    s.reports.probe_result = PROBE_BINARY;
     if (!s.receiver_config_enabled) return;
     s.receiver_config_enabled = false;
     s.view->disable_receiver_config();
@@ -250,7 +254,7 @@ void menu_warm_reset(MONITOR_SHELL& s) {
 
 void menu_time_to_pc(MONITOR_SHELL& s) {
     send_command(s, cmd_0x21);
-    s.pc_time_requested = 1;
+    s.reports.pc_time_requested = true;
 }
 
 void menu_io_options(MONITOR_SHELL& s) {

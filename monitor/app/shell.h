@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mon_reports.h"
 #include "port_settings.h"
 #include "record_file.h"
 #include "serial_link.h"
@@ -61,7 +62,7 @@ class MonitorView {
     virtual void set_poll_timer(bool on) = 0;
     virtual void set_break_timer(bool on) = 0;
     virtual void disable_receiver_config() = 0; // "&GPS...", "&Filters...", "&Serial Ports..."
-    virtual void age_satellite_rows() = 0;
+    virtual void age_satellite_rows() = 0;      // the rows have aged: the tracking window follows
     virtual void show_port_status(const std::string& text) = 0; // "COM1 9600, 8-None-1"
     // The device went away; shown once, the panels keep their values.
     virtual void show_port_lost(const std::string& device, const std::string& reason) = 0;
@@ -102,13 +103,13 @@ struct MONITOR_SHELL {
     int record_picture = 0;
     int recording_on = 0;
     RECORD_FILE record_file;
-    int reference_captured = 0;
-    int pc_time_requested = 0;
     int break_step = 0;
     int first_break_sequence = 1;
-    int probe_result = PROBE_SILENT;
     PortSettings port_settings;
     bool receiver_config_enabled = true;
+    // What the reports show, with the state the handlers share with the
+    // shell: the probe result, the delta reference, the PC clock request.
+    MON_REPORTS reports;
 };
 
 // The main window exists: polling and the counters start.
@@ -127,7 +128,8 @@ void poll_tick(MONITOR_SHELL& s);
 
 // The link sent a packet.
 void tx_activity(MONITOR_SHELL& s);
-// A report arrived: the Rx light, and the record file while recording.
+// A report arrived: the Rx light, its handler (show_report), and the record
+// file while recording.
 void dispatch_report(MONITOR_SHELL& s, const LINK_PACKET& pkt);
 // An old receiver: the three configuration items go, the probe counts as
 // binary-only from now on.

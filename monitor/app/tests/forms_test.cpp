@@ -432,7 +432,7 @@ TEST_F(FormsFixture, DeviceThatGoesAwayIsShownOnceAndThePanelsStay) {
     ASSERT_TRUE(wait_for([&] { return main().shell.first_break_sequence == 0; }));
     EXPECT_EQ(text("Panel_Serial"), "COM1 lost");
     main().findChild<QAction*>("InitializeTimeToPC")->trigger();
-    EXPECT_EQ(main().shell.pc_time_requested, 1);
+    EXPECT_TRUE(main().shell.reports.pc_time_requested);
 }
 
 TEST_F(FormsFixture, SignalsCloseTheWindowTheRecordFileAndThePort) {

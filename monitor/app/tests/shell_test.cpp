@@ -267,7 +267,7 @@ TEST_F(ShellFixture, BreakSequenceByProbeResult) {
         EXPECT_EQ(view.log, c.view);
         EXPECT_EQ(s.startup_countdown, c.probe == PROBE_BINARY ? STARTUP_REQUESTS : 2);
         EXPECT_EQ(s.first_break_sequence, 0);
-        EXPECT_EQ(s.probe_result, c.probe);
+        EXPECT_EQ(s.reports.probe_result, c.probe);
     }
 }
 
@@ -319,7 +319,7 @@ TEST_F(ShellFixture, MenuRequests) {
         c.menu(s);
         EXPECT_EQ(port.log, c.sent);
     }
-    EXPECT_EQ(s.pc_time_requested, 1);
+    EXPECT_TRUE(s.reports.pc_time_requested);
 }
 
 TEST_F(ShellFixture, RecordOnWithCancelledDialogShowsTheErrorAndStaysOff) {
@@ -542,7 +542,7 @@ TEST_F(LinkFixture, SilentLineIsSetTo9600None) {
     for (int i = 0; i < 7; ++i)
         break_tick(s);
     EXPECT_EQ(line->breaks, (std::vector<bool>{true, false}));
-    EXPECT_EQ(s.probe_result, PROBE_SILENT);
+    EXPECT_EQ(s.reports.probe_result, PROBE_SILENT);
     EXPECT_EQ(view.status, "COM1 9600, 8-None-1");
     EXPECT_EQ(commands_in(line->written), Strings{"BC(00 07 07 03 00 00 00 02 02 00)"});
 }
@@ -566,7 +566,7 @@ TEST_F(LinkFixture, LinesWithoutBreakAreNotProbedAndTheReceiverKeepsItsPort) {
         for (int i = 0; i < 7; ++i)
             break_tick(s);
         EXPECT_EQ(view.status, c.status);
-        EXPECT_EQ(s.probe_result, PROBE_SILENT);
+        EXPECT_EQ(s.reports.probe_result, PROBE_SILENT);
         EXPECT_TRUE(view.config_enabled);
         EXPECT_TRUE(commands_in(line->written).empty()); // no 0xBC
         // The report that came before is the poll tick's.
@@ -588,7 +588,7 @@ TEST_F(LinkFixture, BreakSequenceAgainstTheSimulatorInTextMode) {
     // The receiver's port runs odd parity: only its reply can tell the PC.
     auto seen = attach_sim(",parity=odd");
     ASSERT_TRUE(run_timers([&] { return s.first_break_sequence == 0; }, 6000));
-    EXPECT_EQ(s.probe_result, PROBE_TEXT);
+    EXPECT_EQ(s.reports.probe_result, PROBE_TEXT);
     EXPECT_EQ(s.port_settings, (PortSettings{1, 7, 3, 1, 0}));
     EXPECT_EQ(view.status, "COM1 9600, 8-Odd-1");
     EXPECT_EQ(seen->lines.back().parity, 'O');
@@ -605,7 +605,7 @@ TEST_F(LinkFixture, BreakSequenceAgainstTheSimulatorInTextMode) {
 TEST_F(LinkFixture, OldFirmwareDisablesTheConfigurationItemsAndAsksAgain) {
     auto seen = attach_sim(",firmware=old");
     ASSERT_TRUE(run_timers([&] { return s.first_break_sequence == 0; }, 6000));
-    EXPECT_EQ(s.probe_result, PROBE_BINARY);
+    EXPECT_EQ(s.reports.probe_result, PROBE_BINARY);
     EXPECT_FALSE(view.config_enabled);
     EXPECT_EQ(view.status, "COM1 9600, 8-Odd-1");
     // The start-up requests go out a second time.
