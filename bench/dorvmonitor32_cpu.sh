@@ -5,6 +5,7 @@
 #   bench/dorvmonitor32_cpu.sh [build-dir] [seconds]
 # The receiver is $DORV_BENCH_DEVICE (default "sim", the built-in simulated
 # receiver); any port device name works (replay:FILE, a pty, tcp:HOST:PORT).
+# DORV_BENCH_TRACK=1 measures with the tracking window open.
 # Targets: window shown within 0.5 s, below 2% of one core, below 60 MB resident.
 set -eu
 cd "$(dirname "$0")/.."
@@ -50,6 +51,18 @@ until DISPLAY=$display xdotool search --onlyvisible --name '^DORVMonitor32$' >/d
     sleep 0.01
 done
 shown=$(date +%s.%N)
+# DORV_BENCH_TRACK=1: with the tracking window open, as Window, Track Status
+# opens it, and all its views drawn at the poll rate.
+if [ "${DORV_BENCH_TRACK:-0}" = 1 ]; then
+    wid=$(DISPLAY=$display xdotool search --onlyvisible --name '^DORVMonitor32$' | head -1)
+    DISPLAY=$display xdotool windowfocus --sync "$wid" key --clearmodifiers alt+w t
+    i=0
+    until DISPLAY=$display xdotool search --onlyvisible --name '^Tracking Status$' >/dev/null 2>&1; do
+        i=$((i + 1))
+        [ $i -lt 300 ] || { echo "dorvmonitor32_cpu: no tracking window" >&2; exit 1; }
+        sleep 0.01
+    done
+fi
 
 hz=$(getconf CLK_TCK)
 ticks0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
