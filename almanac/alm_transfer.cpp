@@ -104,6 +104,14 @@ void finish(ALM_SUMMARY* summary, const ALM_SUMMARY& s) {
 short alm_download(const ALM_LINK& link, const ALM_OPTIONS& opt, ALM_SUMMARY* summary) {
     ALM_SUMMARY s;
     GPSALM_FILE file;
+    // A folder that cannot take the file fails now, not after every item
+    // has been asked for.
+    if (std::string error; gpsalm_check_writable(opt.path, error) != 0) {
+        link.line(error + "; nothing asked of the receiver");
+        s.status = ALM_FILE_ERROR;
+        finish(summary, s);
+        return s.status;
+    }
 
     struct ITEM {
         uint8_t data_type, sv_prn;

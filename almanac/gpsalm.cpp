@@ -158,6 +158,15 @@ short gpsalm_decode(const uint8_t* bytes, size_t n, GPSALM_FILE& out, std::strin
             error = text;
             return 1;
         }
+        // Two almanacs of one satellite would be loaded twice and counted
+        // twice; no transfer writes such a file.
+        for (const GPSALM_BLOCK& seen : f.blocks)
+            if (seen.data_type == b.data_type && seen.sv_prn == b.sv_prn) {
+                std::snprintf(text, sizeof text, "has a second record of %s (record %u)",
+                              gpsalm_block_name(b.data_type, b.sv_prn).c_str(), i + 1);
+                error = text;
+                return 1;
+            }
         f.blocks.push_back(b);
     }
     if (at != body_end) {
@@ -198,7 +207,9 @@ mode_t file_mode(const std::string& path) {
 } // namespace
 
 short gpsalm_read(const std::string& path, GPSALM_FILE& out, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO would hold the open until a writer came;
+    // it is refused below like any other file that is not a regular one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = errno_line("Cannot open", path, errno);
         return 1;
@@ -238,6 +249,23 @@ short gpsalm_read(const std::string& path, GPSALM_FILE& out, std::string& error)
         error = path + " " + why;
         return 1;
     }
+    return 0;
+}
+
+short gpsalm_check_writable(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = "Cannot write " + path + ": not a regular file";
+        return 1;
+    }
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        error = errno_line("Cannot write", path, errno);
+        return 1;
+    }
+    ::close(fd);
+    ::unlink(tmp.c_str());
     return 0;
 }
 

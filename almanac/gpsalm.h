@@ -66,6 +66,10 @@ short gpsalm_decode(const uint8_t* bytes, size_t n, GPSALM_FILE& out, std::strin
 
 // Reads and validates path. On failure error is one line naming the file.
 short gpsalm_read(const std::string& path, GPSALM_FILE& out, std::string& error);
+// 0 when gpsalm_write could put a file at path (its temporary file can be
+// created beside it and path is no device, FIFO or folder); else 1 and error
+// is the line gpsalm_write would give.
+short gpsalm_check_writable(const std::string& path, std::string& error);
 // Writes a temporary file beside path, syncs it and renames it over path, so
 // path holds either its old content or the complete new one, never a part.
 // On failure the temporary file is removed and error is one line.

@@ -24,7 +24,7 @@ trap cleanup EXIT INT TERM
 
 # exec, so that the pane's process is dorvchat itself. -f records hourly
 # files, as a user watching a receiver would.
-tmux new-session -d -s "$session" -x 80 -y 24 \
+tmux new-session -d -s "$session" -x 80 -y 25 \
     "cd '$work' && exec env DORV_COM1='$device' '$PWD/$prog' -c1 -f"
 pid=$(tmux display-message -p -t "$session" '#{pane_pid}')
 hz=$(getconf CLK_TCK)

@@ -16,6 +16,7 @@ namespace {
 std::unique_ptr<ConBackend> backend;
 std::function<void()> resize_hook;
 bool in_reset = false;
+int beeps = 0;
 
 CON_CELL* row(int screen_y) {
     return &con_scr.cells[(screen_y - 1) * CON_WIDTH];
@@ -28,8 +29,28 @@ void blank(int screen_y, int from_x, int to_x) {
     con_scr.dirty[screen_y - 1] = 1;
 }
 
+void remember(int screen_y) {
+    CON_SCREEN& s = con_scr;
+    if (s.history.empty())
+        s.history.assign(static_cast<size_t>(CON_HISTORY_LINES) * CON_WIDTH, ' ');
+    int at;
+    if (s.hist_count < CON_HISTORY_LINES) {
+        at = (s.hist_first + s.hist_count++) % CON_HISTORY_LINES;
+    } else {
+        at = s.hist_first; // the oldest line goes
+        s.hist_first = (s.hist_first + 1) % CON_HISTORY_LINES;
+    }
+    const CON_CELL* r = row(screen_y);
+    uint8_t* h = &s.history[static_cast<size_t>(at) * CON_WIDTH];
+    for (int x = 0; x < CON_WIDTH; ++x)
+        h[x] = r[x].ch;
+    // A view scrolled back stays on the lines it shows.
+    if (s.back > 0) s.back = std::min(s.back + 1, s.hist_count);
+}
+
 void scroll_up() {
     CON_SCREEN& s = con_scr;
+    if (s.keep_history) remember(s.top);
     for (int y = s.top; y < s.bottom; ++y) {
         std::copy_n(row(y + 1) + s.left - 1, s.right - s.left + 1, row(y) + s.left - 1);
         s.dirty[y - 1] = 1;
@@ -102,7 +123,9 @@ class MemoryBackend : public ConBackend {
         if (script.empty()) return CON_KEY_ESC;
         const int k = std::get<int>(script.front());
         script.pop_front();
-        return k;
+        // An extended key is scripted as -scan.
+        scan = k < 0 ? -k : 0;
+        return k < 0 ? CON_KEY_EXTENDED : k;
     }
 };
 
@@ -117,9 +140,15 @@ void con_set_backend(std::unique_ptr<ConBackend> b) {
     backend = std::move(b);
 }
 
-void con_model_resize(int height) {
-    height = std::max(height, CON_MIN_HEIGHT);
+void con_model_resize(int height, int width) {
     CON_SCREEN& s = con_scr;
+    s.term_height = height;
+    s.term_width = width;
+    s.redraw = true;
+    s.status_dirty = true;
+    // A terminal too small keeps the 80x25 layout underneath, so growing it
+    // back shows both windows as they are.
+    height = std::max(height, CON_MIN_HEIGHT);
     std::vector<CON_CELL> cells(static_cast<size_t>(height) * CON_WIDTH, CON_CELL{' ', s.normattr});
     const int keep = std::min(height, s.height);
     if (!s.cells.empty()) std::copy_n(s.cells.begin(), keep * CON_WIDTH, cells.begin());
@@ -141,6 +170,7 @@ void con_window(int left, int top, int right, int bottom) {
     con_scr.right = right;
     con_scr.bottom = bottom;
     con_scr.x = con_scr.y = 1;
+    con_scr.keep_history = false;
 }
 
 void con_gettextinfo(text_info& ti) {
@@ -230,11 +260,14 @@ int con_screen_height() {
 void con_flush() {
     if (backend) backend->present(con_scr);
     std::fill(con_scr.dirty.begin(), con_scr.dirty.end(), 0);
+    con_scr.redraw = false;
+    con_scr.status_dirty = false;
     con_scr.shown_x = con_scr.left + con_scr.x - 1;
     con_scr.shown_y = con_scr.top + con_scr.y - 1;
 }
 
 bool con_output_pending() {
+    if (con_scr.redraw || con_scr.status_dirty) return true;
     if (con_scr.shown_x != con_scr.left + con_scr.x - 1 ||
         con_scr.shown_y != con_scr.top + con_scr.y - 1)
         return true;
@@ -257,6 +290,19 @@ int con_getch() {
     return backend->read_key();
 }
 
+int con_extended_scan() {
+    return backend ? backend->scan : 0;
+}
+
+void con_beep() {
+    ++beeps;
+    if (backend) backend->beep();
+}
+
+int con_beep_count() {
+    return beeps;
+}
+
 int con_input_fd() {
     return backend ? backend->input_fd() : -1;
 }
@@ -265,11 +311,11 @@ void con_set_resize_hook(std::function<void()> hook) {
     resize_hook = std::move(hook);
 }
 
-void con_reset_model(int height) {
+void con_reset_model(int height, int width) {
     con_scr = CON_SCREEN{};
     con_scr.height = 0;
     in_reset = true;
-    con_model_resize(height);
+    con_model_resize(height, width);
     in_reset = false;
     con_scr.left = con_scr.top = 1;
     con_scr.right = CON_WIDTH;
@@ -311,12 +357,128 @@ uint8_t con_attr_at(int x, int y) {
     return row(y)[x - 1].attr;
 }
 
-void con_resize(int height) {
-    con_model_resize(height);
+void con_resize(int height, int width) {
+    con_model_resize(height, width);
+}
+
+// ---- The terminal around the model ------------------------------------------
+
+void con_set_status(const std::string& text) {
+    if (text == con_scr.status) return;
+    con_scr.status = text;
+    con_scr.status_dirty = true;
+}
+
+const std::string& con_status() {
+    return con_scr.status;
+}
+
+bool con_too_small() {
+    return con_scr.term_height < CON_MIN_HEIGHT || con_scr.term_width < CON_WIDTH;
+}
+
+int con_term_width() {
+    return con_scr.term_width;
+}
+int con_term_height() {
+    return con_scr.term_height;
+}
+
+void con_redraw() {
+    con_scr.redraw = true;
+    con_scr.status_dirty = true;
+    std::fill(con_scr.dirty.begin(), con_scr.dirty.end(), 1);
+    if (backend) backend->redraw();
+}
+
+void con_keep_history(bool keep) {
+    con_scr.keep_history = keep;
+}
+
+void con_history_region(int top, int bottom) {
+    if (top == con_scr.region_top && bottom == con_scr.region_bottom) return;
+    con_scr.region_top = top;
+    con_scr.region_bottom = bottom;
+    if (con_scr.back > 0) con_redraw();
+}
+
+void con_scroll_back(int lines) {
+    CON_SCREEN& s = con_scr;
+    const int back = std::clamp(s.back + lines, 0, s.hist_count);
+    if (back == s.back) return;
+    s.back = back;
+    for (int y = s.region_top; y <= s.region_bottom && y <= s.height; ++y)
+        s.dirty[y - 1] = 1;
+    s.status_dirty = true;
+}
+
+void con_scroll_pages(int pages) {
+    con_scroll_back(pages * std::max(1, con_scr.region_bottom - con_scr.region_top));
+}
+
+void con_scroll_live() {
+    con_scroll_back(-con_scr.back);
+}
+
+int con_scrolled_back() {
+    return con_scr.back;
+}
+
+int con_history_lines() {
+    return con_scr.hist_count;
+}
+
+void con_view_row(int y, CON_CELL* out) {
+    const CON_SCREEN& s = con_scr;
+    const int top = s.region_top, bottom = std::min(s.region_bottom, s.height);
+    if (s.back == 0 || y < top || y > bottom) {
+        std::copy_n(&s.cells[(y - 1) * CON_WIDTH], CON_WIDTH, out);
+        return;
+    }
+    const int i = s.hist_count - s.back + (y - top); // in history, then live lines
+    if (i >= s.hist_count) {
+        std::copy_n(&s.cells[(top + i - s.hist_count - 1) * CON_WIDTH], CON_WIDTH, out);
+        return;
+    }
+    const uint8_t* h =
+        &s.history[static_cast<size_t>((s.hist_first + i) % CON_HISTORY_LINES) * CON_WIDTH];
+    for (int x = 0; x < CON_WIDTH; ++x)
+        out[x] = CON_CELL{h[x], 0x07};
+}
+
+std::string con_small_note() {
+    return "DORVCHAT needs at least 80\xC3\x97" + std::to_string(CON_MIN_HEIGHT) + " (now " +
+           std::to_string(con_scr.term_width) + "\xC3\x97" + std::to_string(con_scr.term_height) +
+           ")";
+}
+
+std::string con_shown_line(int y) {
+    const CON_SCREEN& s = con_scr;
+    if (y < 1 || y > s.term_height) return {};
+    std::string text;
+    if (con_too_small()) {
+        if (y != (s.term_height + 1) / 2) return {};
+        const std::string note = con_small_note();
+        const int cols = static_cast<int>(note.size()) - 2; // × is two bytes
+        text.assign(static_cast<size_t>(std::max(0, (s.term_width - cols) / 2)), ' ');
+        text += note;
+    } else if (y == s.term_height) {
+        text = s.status;
+    } else if (y <= s.height) {
+        CON_CELL cells[CON_WIDTH];
+        con_view_row(y, cells);
+        for (const CON_CELL& c : cells)
+            text += static_cast<char>(c.ch);
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
 }
 
 void con_script_key(int key) {
     if (auto* m = memory()) m->script.emplace_back(key);
+}
+void con_script_extended(int scan) {
+    if (auto* m = memory()) m->script.emplace_back(-scan);
 }
 void con_script_keys(std::string_view keys) {
     for (char c : keys)

@@ -4,16 +4,23 @@
 #include <climits>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <langinfo.h>
 #include <poll.h>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
+// Ours first: term.h defines macros (lines, columns, ...) that would
+// rewrite names in them.
 #include "conio.h"
 #include "conio_impl.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
 
 namespace {
 
@@ -75,17 +82,64 @@ class CursesBackend : public ConBackend {
         return r;
     }
 
+    bool small_shown = false;
+    std::string status_shown;
+    bool utf8 = false; // the locale can show the status line's dash and the times sign
+
+    // UTF-8 text as this terminal can show it.
+    std::string local_text(const std::string& text) const {
+        if (utf8) return text;
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+                continue;
+            }
+            // Dash and times sign in plain ASCII; other characters as a dot.
+            if (text.compare(i, 3, "\xE2\x80\x94") == 0)
+                out += '-';
+            else if (text.compare(i, 2, "\xC3\x97") == 0)
+                out += 'x';
+            else
+                out += '.';
+            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80)
+                ++i;
+        }
+        return out;
+    }
+
+    void present_small(CON_SCREEN& s) {
+        if (small_shown && !s.redraw) return;
+        small_shown = true;
+        shown.clear();
+        erase();
+        const std::string note = local_text(con_small_note());
+        const int width = utf8 ? static_cast<int>(note.size()) - 1 : static_cast<int>(note.size());
+        mvaddstr((LINES - 1) / 2, std::max(0, (COLS - width) / 2), note.c_str());
+        curs_set(0);
+        refresh();
+    }
+
     void present(CON_SCREEN& s) override {
         if (stopped) return;
-        if (shown.size() != s.cells.size()) {
+        if (con_too_small()) return present_small(s);
+        const bool all = s.redraw || small_shown || shown.size() != s.cells.size();
+        if (all) {
+            if (small_shown || s.redraw) erase();
+            small_shown = false;
             shown.assign(s.cells.size(), CON_CELL{0, 0});
-            std::fill(s.dirty.begin(), s.dirty.end(), 1);
+            status_shown.clear();
+            s.status_dirty = true;
         }
-        for (int y = 0; y < s.height && y < LINES; ++y) {
-            if (!s.dirty[y]) continue;
+        const int status_y = LINES - 1;
+        CON_CELL view[CON_WIDTH];
+        for (int y = 0; y < s.height && y < status_y; ++y) {
+            if (!all && !s.dirty[y]) continue;
             s.dirty[y] = 0;
+            con_view_row(y + 1, view);
             for (int x = 0; x < CON_WIDTH && x < COLS; ++x) {
-                const CON_CELL c = s.cells[y * CON_WIDTH + x];
+                const CON_CELL c = view[x];
                 CON_CELL& old = shown[y * CON_WIDTH + x];
                 if (old.ch == c.ch && old.attr == c.attr) continue;
                 old = c;
@@ -98,9 +152,23 @@ class CursesBackend : public ConBackend {
                 mvadd_wch(y, x, &cc);
             }
         }
+        if (s.status_dirty && s.status != status_shown) {
+            status_shown = s.status;
+            attrset(A_REVERSE);
+            mvaddstr(status_y, 0, local_text(s.status).c_str());
+            clrtoeol();
+            attrset(A_NORMAL);
+        }
+        // Scrolled back, the cursor would sit on a line not shown.
+        curs_set(s.back > 0 ? 0 : 1);
         const int cy = s.top + s.y - 2, cx = s.left + s.x - 2;
         if (cy < LINES && cx < COLS) move(cy, cx);
         refresh();
+    }
+
+    void redraw() override {
+        if (stopped) return;
+        clearok(curscr, TRUE);
     }
 
     // Next key event, or -1. Resizes are handled here and never returned.
@@ -111,19 +179,40 @@ class CursesBackend : public ConBackend {
             if (r == ERR) return -1;
             if (r == KEY_CODE_YES) {
                 if (wc == KEY_RESIZE) {
-                    con_model_resize(LINES);
+                    con_model_resize(LINES, COLS);
                     shown.clear();
                     clearok(curscr, TRUE);
                     continue;
                 }
                 if (wc == KEY_BACKSPACE) return CON_KEY_BACKSPACE;
                 if (wc == KEY_ENTER) return CON_KEY_ENTER;
+                next_scan = scan_code(wc);
                 return CON_KEY_EXTENDED;
             }
             if (wc == 127) return CON_KEY_BACKSPACE;
-            if (wc > 127) return CON_KEY_EXTENDED;
+            if (wc > 127) return CON_KEY_FOREIGN;
             return static_cast<int>(wc);
         }
+    }
+
+    // The PC scan codes of the keys that mean something here.
+    static int scan_code(wint_t k) {
+        switch (k) {
+        case KEY_HOME: return CON_SCAN_HOME;
+        case KEY_PPAGE: return CON_SCAN_PGUP;
+        case KEY_END: return CON_SCAN_END;
+        case KEY_NPAGE: return CON_SCAN_PGDN;
+        case KEY_UP: return 72;
+        case KEY_DOWN: return 80;
+        case KEY_LEFT: return 75;
+        case KEY_RIGHT: return 77;
+        default: return 0;
+        }
+    }
+    int next_scan = 0; // of the pending key
+
+    void beep() override {
+        if (!stopped) ::beep();
     }
 
     void input_hint(bool readable) override { hint = hint || readable; }
@@ -153,6 +242,7 @@ class CursesBackend : public ConBackend {
         const int k = pending;
         pending = -1;
         hint = true;
+        scan = k == CON_KEY_EXTENDED ? next_scan : 0;
         return k;
     }
 
@@ -181,6 +271,18 @@ int con_start_curses(std::string& error) {
         return -1;
     }
     set_term(b->scr);
+    // A terminal that cannot place the cursor (TERM=dumb) would show nothing
+    // until the end; it is refused like an unknown one.
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+        endwin();
+        delscreen(b->scr);
+        b->scr = nullptr;
+        const char* term = std::getenv("TERM");
+        error = std::string("dorvchat: cannot use this terminal (TERM=") + (term ? term : "") +
+                " cannot place the cursor)";
+        return -1;
+    }
     raw();
     noecho();
     nonl();
@@ -189,7 +291,11 @@ int con_start_curses(std::string& error) {
     typeahead(-1); // the loop itself decides when to look at the keyboard
     b->setup_colours();
     b->setup_glyphs();
+    {
+        const char* cs = nl_langinfo(CODESET);
+        b->utf8 = cs != nullptr && std::strcmp(cs, "UTF-8") == 0;
+    }
     con_set_backend(std::move(b));
-    con_reset_model(LINES);
+    con_reset_model(LINES, COLS);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -31,19 +32,22 @@ constexpr uint8_t CMD_TEXT_ATTR = 0x17;
 // A resize moves the common bottom line; cursors beyond it are pulled in.
 void on_resize() {
     const int16_t bottom = static_cast<int16_t>(utl_bottom_line());
+    const int16_t cmd_bottom = static_cast<int16_t>(utl_cmd_bottom_line());
     text_info now;
     con_gettextinfo(now);
     const int screen_y = now.wintop + now.cury - 1;
-    for (text_info& w : w_info)
-        w.winbottom = bottom;
-    w_info[1].cury = std::min<int16_t>(w_info[1].cury, static_cast<int16_t>(bottom - 1));
-    w_info[0].wintop = std::min(w_info[0].wintop, bottom);
+    w_info[0].winbottom = bottom;
+    w_info[1].winbottom = cmd_bottom;
+    w_info[1].cury = std::min(w_info[1].cury, cmd_bottom);
+    w_info[0].wintop = std::min<int16_t>(w_info[0].wintop, static_cast<int16_t>(cmd_bottom + 1));
     w_info[0].cury =
         std::min<int16_t>(w_info[0].cury, static_cast<int16_t>(bottom - w_info[0].wintop + 1));
     auto_y = std::min<int16_t>(auto_y, static_cast<int16_t>(bottom + 1));
-    const int top = curr_win == 0 ? std::min<int>(w_info[1].cury + 1, bottom) : 1;
-    con_window(1, top, CON_WIDTH, bottom);
-    con_gotoxy(now.curx, std::min<int>(screen_y, bottom) - top + 1);
+    const int top = curr_win == 0 ? w_info[1].cury + 1 : 1;
+    con_window(1, top, CON_WIDTH, curr_win == 0 ? bottom : cmd_bottom);
+    con_keep_history(curr_win == 0);
+    con_history_region(std::min<int>(w_info[1].cury, cmd_bottom) + 1, bottom);
+    con_gotoxy(now.curx, std::min<int>(screen_y, curr_win == 0 ? bottom : cmd_bottom) - top + 1);
 }
 
 const char* const baud_txt[10] = {"", "", "", "", "", "2400", "4800", "9600", "19200", "38400"};
@@ -73,6 +77,15 @@ int utl_bottom_line() {
     return con_screen_height() - 1;
 }
 
+int utl_cmd_bottom_line() {
+    return std::max(1, utl_bottom_line() - UTL_MIN_REPORT_LINES);
+}
+
+void utl_sync_history_region() {
+    const int c = curr_win == 1 ? con_wherey() : w_info[1].cury;
+    con_history_region(std::min(c, utl_cmd_bottom_line()) + 1, utl_bottom_line());
+}
+
 void initialize_screen() {
     con_set_resize_hook(on_resize);
     con_gettextinfo(t_info);
@@ -89,6 +102,7 @@ void initialize_screen() {
         w.winbottom = bottom;
         w.curx = w.cury = 1;
     }
+    w_info[1].winbottom = static_cast<int16_t>(utl_cmd_bottom_line());
     curr_win = 0;
     auto_y = 1;
     con_textattr(0x07);
@@ -115,15 +129,19 @@ void switch_window(short new_win) {
     curr_win = new_win;
     const int bottom = utl_bottom_line();
     if (new_win == 0) {
-        // The report window keeps at least one line, however far the command
-        // text has grown.
-        const int c = std::min<int>(w_info[1].cury, bottom - 1);
+        // The command window never reaches below its own last line, so the
+        // report window always has its lines and never writes over a prompt.
+        const int c = std::min<int>(w_info[1].cury, utl_cmd_bottom_line());
         con_window(1, c + 1, CON_WIDTH, bottom);
+        // What scrolls off its top is kept for scrolling back.
+        con_keep_history(true);
+        con_history_region(c + 1, bottom);
         con_textattr(text_color[0]);
         con_gotoxy(CON_WIDTH, auto_y - (c + 1));
     } else {
         auto_y = static_cast<int16_t>(w_info[0].cury + w_info[0].wintop);
-        con_window(1, 1, CON_WIDTH, bottom);
+        // Text that reaches its last line scrolls within it: the top lines go.
+        con_window(1, 1, CON_WIDTH, utl_cmd_bottom_line());
         con_textattr(text_color[1]);
         con_gotoxy(w_info[1].curx, w_info[1].cury);
         con_clreol();
@@ -137,7 +155,7 @@ void new_cmd_window() {
     con_textattr(text_color[0]);
     const int bottom = utl_bottom_line();
     if (w_info[1].cury > 1) {
-        con_window(1, 2, CON_WIDTH, std::min<int>(w_info[1].cury, bottom));
+        con_window(1, 2, CON_WIDTH, std::min<int>(w_info[1].cury, utl_cmd_bottom_line()));
         con_clrscr();
     }
     w_info[1].curx = 1;
@@ -205,7 +223,7 @@ short esc_out(int c) {
     short r = 0;
     if (c == CON_KEY_BACKSPACE || c == CON_KEY_ENTER)
         r = 0;
-    else if (c < 0x20 || c >= 0x7F)
+    else if (c < 0x20 || (c >= 0x7F && c <= 0xFF))
         r = 1;
     set_cmd_esc(r);
     return r;
@@ -222,9 +240,12 @@ int get_key() {
 
 // ---- Prompts -----------------------------------------------------------------------
 
+// Only Enter or an aborting key ends the answer: a key that comes once the
+// answer is full, or one that the answer cannot hold, is refused with the
+// bell, so that nothing typed in a prompt runs as a command.
 short get_prompt_string(char* kbbuf, short maxi) {
     short n = 0;
-    while (n < maxi) {
+    for (;;) {
         const int k = get_key();
         if (k == CON_KEY_ENTER) {
             esc_out(k);
@@ -241,6 +262,10 @@ short get_prompt_string(char* kbbuf, short maxi) {
         if (esc_out(k)) {
             n = 0;
             break;
+        }
+        if (n >= maxi || k < 0x20 || k > 0x7E) {
+            con_beep();
+            continue;
         }
         con_printf("%c", k);
         kbbuf[n++] = static_cast<char>(k);
@@ -463,7 +488,10 @@ void open_file_storage(FILE** stream_ptr, char* filename) {
         }
         FILE* f = std::fopen(name, append ? "ab" : "wb");
         if (!f) {
+            const int err = errno;
             con_printf("Could not open '%s'.", name);
+            show_crlf();
+            con_puts(std::strerror(err));
             show_crlf();
             need_name = true;
             continue;

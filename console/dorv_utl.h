@@ -24,10 +24,17 @@ extern text_info t_info;      // the screen as found at start
 extern int16_t auto_y;        // report cursor's screen line + 1, kept while window 1 is active
 extern uint8_t text_color[3]; // report, command, menu attributes
 
-// Last screen line of both windows: the terminal's second-to-last line.
+// Last screen line of the report window: the terminal's second-to-last line.
 int utl_bottom_line();
+// Last screen line of the command window: it leaves the report window at
+// least UTL_MIN_REPORT_LINES below it.
+inline constexpr int UTL_MIN_REPORT_LINES = 3;
+int utl_cmd_bottom_line();
 
 void initialize_screen();
+// Tells the scroll-back view where the report window is now, the command
+// window having grown or been cleared since it was last entered.
+void utl_sync_history_region();
 void reset_screen();
 short which_window();
 void switch_window(short new_win);
@@ -41,8 +48,9 @@ void show_crlf();
 short cmd_esc();
 void set_cmd_esc(short x);
 // 1 when key c aborts a prompt: every control key but backspace and carriage
-// return (so Esc, ^Z, Tab and the 0 of an extended key), and every code above
-// 127. Stores the result with set_cmd_esc.
+// return (so Esc, ^Z, Tab and the 0 of an extended key), and the codes 127
+// to 255. A character outside ASCII (CON_KEY_FOREIGN) does not abort; a
+// prompt refuses it. Stores the result with set_cmd_esc.
 short esc_out(int c);
 
 // ---- Key reader ----------------------------------------------------------------
@@ -53,8 +61,10 @@ void set_key_reader(UTL_KEY_READER reader);
 int get_key();
 
 // ---- Prompts -------------------------------------------------------------------
-// Reads up to maxi characters or until carriage return into kbbuf (room for
-// maxi + 1). Returns the count kept; an empty answer sets the abort flag.
+// Reads up to maxi characters into kbbuf (room for maxi + 1) until carriage
+// return or an aborting key; further characters, and keys it cannot hold,
+// are refused with the bell. Returns the count kept; an empty answer sets
+// the abort flag.
 short get_prompt_string(char* kbbuf, short maxi);
 int16_t ask_byte(const char* prompt);  // "%d"; nothing converted = abort, 0
 uint32_t ask_long(const char* prompt); // "%lu"

@@ -19,6 +19,7 @@
 #include "conio.h"
 #include "dorv_alm.h"
 #include "dorv_cmd.h"
+#include "dorv_serial.h"
 #include "dorv_utl.h"
 #include "gps_time.h"
 #include "t_format.h"
@@ -30,6 +31,9 @@ bool chat_console_ready = false;
 namespace {
 
 volatile sig_atomic_t pending_signal = 0;
+// What the -f dialogue ended with, shown again under the start-up text that
+// clears the screen.
+std::string startup_note;
 int sig_pipe[2] = {-1, -1};
 
 const auto program_start = std::chrono::steady_clock::now();
@@ -183,6 +187,8 @@ constexpr int32_t SCREEN_MS = 8;
 void idle_wait() {
     const std::string lost = serial_take_lost();
     if (!lost.empty()) cmd_window_line(lost);
+    const std::string back = serial_take_reconnected();
+    if (!back.empty()) cmd_window_line(back);
     const int32_t now = chat_platform.now_ms();
     int timeout = -1;
     auto at_most = [&timeout](int t) { timeout = timeout < 0 ? t : std::min(timeout, t); };
@@ -194,6 +200,15 @@ void idle_wait() {
     }
     if (chat.dorvstream && chat.unflushed)
         at_most(std::max<int32_t>(0, RECORD_FLUSH_MS - (now - chat.last_flush)));
+    chat_status_update(false);
+    // A silent link's seconds count on the status line.
+    if (now - chat.last_rx_ms >= SILENT_MS - STATUS_MS)
+        at_most(std::max<int32_t>(0, 1000 - (now - chat.last_status)));
+    if (double t; chat.dorvfiletype == 2 && chat_gps_now(t) && chat.file_start_time >= 0) {
+        // The switch comes once the time is past the hour, so wake just after.
+        const double left = std::clamp(chat.file_start_time + 3600.0 - t, 0.0, 3600.0);
+        at_most(static_cast<int>(left * 1000.0) + 1);
+    }
     if (con_output_pending()) {
         if (now - chat.last_present >= SCREEN_MS) {
             con_flush();
@@ -242,6 +257,7 @@ CHAT_PLATFORM chat_platform = {steady_ms, poll_wait, thread_sleep, process_exit}
 void chat_init_state() {
     chat = CHAT_STATE{};
     pending_signal = 0;
+    startup_note.clear();
 }
 
 void print_usage() {
@@ -286,6 +302,9 @@ int16_t ParseCommandLine(int argc, char** argv) {
                     chat.dorvfilename[0] = '\0';
                 }
                 open_file_storage(&chat.dorvstream, chat.dorvfilename);
+                startup_note = chat.dorvstream
+                                   ? std::string("Saving to '") + chat.dorvfilename + "'."
+                                   : std::string("No storage file: recording is off.");
             } else {
                 chat.dorvfiletype = 2;
             }
@@ -298,7 +317,10 @@ int16_t ParseCommandLine(int argc, char** argv) {
 
 // ---- The receive loop --------------------------------------------------------------------
 
-int read_rpts_wait_for_kbhit() {
+namespace {
+
+// The receive loop until a key is waiting; the key.
+int receive_until_key() {
     const short win = which_window();
     for (;;) {
         chat_check_signal();
@@ -315,23 +337,119 @@ int read_rpts_wait_for_kbhit() {
             }
         }
         timekeeper();
+        hourly_clock();
         flush_recording(false);
         if (b < 0) {
             idle_wait();
         } else if (chat_platform.now_ms() - chat.last_present >= SCREEN_MS) {
             // A stream that never pauses still reaches the screen.
+            chat_status_update(false);
             con_flush();
             chat.last_present = chat_platform.now_ms();
         }
     }
-    chat.repeat_report_code = 0;
     const int k = con_getch();
     if (k == CON_KEY_CTRL_C) ctrlchandler(SIGINT);
     return k;
 }
 
+} // namespace
+
+int read_rpts_wait_for_kbhit() {
+    for (;;) {
+        const int k = receive_until_key();
+        if (chat_view_key(k)) continue;
+        chat.repeat_report_code = 0; // any key stops the periodic request
+        return k;
+    }
+}
+
+bool chat_view_key(int key) {
+    if (key == CON_KEY_CTRL_L) {
+        con_redraw();
+        return true;
+    }
+    if (key != CON_KEY_EXTENDED) return false;
+    utl_sync_history_region(); // a page is the report window as it is now
+    switch (con_extended_scan()) {
+    case CON_SCAN_PGUP: con_scroll_pages(1); break;
+    case CON_SCAN_PGDN: con_scroll_pages(-1); break;
+    case CON_SCAN_HOME: con_scroll_back(con_history_lines()); break;
+    case CON_SCAN_END: con_scroll_live(); break;
+    default: return false;
+    }
+    chat_status_update(true);
+    return true;
+}
+
+namespace {
+
+void append_size(std::string& s, long long bytes) {
+    char text[32];
+    if (bytes < 10000)
+        std::snprintf(text, sizeof text, " %lld B", bytes);
+    else if (bytes < 10000000)
+        std::snprintf(text, sizeof text, " %.1f kB", bytes / 1000.0);
+    else
+        std::snprintf(text, sizeof text, " %.1f MB", bytes / 1e6);
+    s += text;
+}
+
+} // namespace
+
+std::string chat_status_text() {
+    const int32_t now = chat_platform.now_ms();
+    std::string s;
+    char text[96];
+    // Scrolled back, that takes the place of the port: the line has 80 columns.
+    if (con_scrolled_back() > 0) {
+        s = "scrolled back \xE2\x80\x94 End for live | ";
+    } else {
+        const SERIAL_SETTINGS& line = serial_line_settings();
+        std::snprintf(text, sizeof text, "%s %d %d-%c-%d | ", serial_device_name().c_str(),
+                      line.baud, line.data_bits, line.parity, line.stop_bits);
+        s += text;
+    }
+    if (serial_reconnecting())
+        s += "lost, reconnecting";
+    else if (!serial_device_open())
+        s += "lost";
+    else if (now - chat.last_rx_ms >= SILENT_MS)
+        s += "silent for " + std::to_string((now - chat.last_rx_ms) / 1000) + " s";
+    else
+        s += "receiving";
+    s += " | ";
+    if (chat.dorvstream) {
+        s += chat.dorvfiletype == 2 ? "hourly " : "recording ";
+        s += chat.dorvfilename;
+        const long long at = ftello(chat.dorvstream);
+        if (at >= 0) append_size(s, at);
+    } else {
+        s += chat.dorvfiletype == 2 ? "hourly, waiting for GPS time" : "not recording";
+    }
+    std::snprintf(text, sizeof text, " | %.1f rpt/s | %u refused", chat.reports_per_s,
+                  chat.reports_refused);
+    s += text;
+    return s;
+}
+
+void chat_status_update(bool force) {
+    const int32_t now = chat_platform.now_ms();
+    if (!force && now - chat.last_status < STATUS_MS) return;
+    chat.last_status = now;
+    utl_sync_history_region();
+    // The rate over the last second or more.
+    if (now - chat.rate_ms >= 1000) {
+        chat.reports_per_s = (chat.reports_seen - chat.rate_seen) * 1000.0 / (now - chat.rate_ms);
+        chat.rate_seen = chat.reports_seen;
+        chat.rate_ms = now;
+    }
+    con_set_status(chat_status_text());
+}
+
 int16_t getb() {
     const int16_t b = get_char(chat.pdef.port);
+    if (b >= 0) chat.last_rx_ms = chat_platform.now_ms();
     if (b >= 0 && chat.dorvstream) {
         if (std::fputc(b, chat.dorvstream) == EOF)
             recording_failed(errno);
@@ -364,6 +482,8 @@ void display_dorv_rpt(DORVPKT& r) {
         switch_window(0);
     }
     rpt_packet(r, pos, end);
+    ++chat.reports_seen;
+    if (parsed != parsed_code(DORV_OK)) ++chat.reports_refused;
     display_panel(chat.outbuf);
     if (chat.repeat_report_code >= 0 && chat.repeat_report_code < DORV_NUM_RPTS)
         chat.reply[chat.repeat_report_code] = 1;
@@ -372,9 +492,11 @@ void display_dorv_rpt(DORVPKT& r) {
     if (r.code == 0x41) {
         float time_of_week, utc_offset;
         int16_t week_num;
-        // A negative time of week means the receiver has no time yet.
-        if (rpt_0x41(r, time_of_week, week_num, utc_offset) == 0 && time_of_week >= 0)
-            open_auto_file(gps_time_of(week_num, time_of_week));
+        // A negative time of week means the receiver has no time yet; one
+        // beyond the week is a damaged report.
+        if (rpt_0x41(r, time_of_week, week_num, utc_offset) == 0 && gps_tow_valid(time_of_week) &&
+            week_num >= 0)
+            take_gps_time(gps_time_of(week_num, time_of_week));
     }
 }
 
@@ -427,6 +549,8 @@ void timekeeper() {
 
 void open_auto_file(double current_time) {
     if (chat.dorvfiletype != 2) return;
+    // Nothing past here may see a time whose hour does not fit an int.
+    if (!(current_time >= 0.0 && current_time < 1e12)) return;
     if (chat.file_start_time + 3600.0 >= current_time) return;
     new_cmd_window();
     chat.file_start_time = current_time - std::fmod(current_time, 3600.0);
@@ -447,15 +571,66 @@ void open_auto_file(double current_time) {
     const int week = now.week;
     const int hour = static_cast<int>(now.tow / 3600.0);
     std::snprintf(chat.dorvfilename, sizeof chat.dorvfilename, "T%03d-%03d.DVP", week % 1000, hour);
-    chat.dorvstream = std::fopen(chat.dorvfilename, "wb");
+    // Appended to, so that a restart within the hour keeps what was recorded.
+    chat.dorvstream = std::fopen(chat.dorvfilename, "ab");
     if (chat.dorvstream) {
         con_printf("Opened '%s'", chat.dorvfilename);
         chat.last_flush = chat_platform.now_ms();
     } else {
+        const int err = errno;
         con_printf("Could not open '%s'.", chat.dorvfilename);
+        show_crlf();
+        con_puts(std::strerror(err));
     }
     show_crlf();
     switch_window(0);
+}
+
+bool chat_gps_now(double& gps_time) {
+    if (!chat.gps_anchored) return false;
+    gps_time = chat.gps_anchor + (chat_platform.now_ms() - chat.gps_anchor_ms) / 1000.0;
+    return true;
+}
+
+void take_gps_time(double gps_time) {
+    const int32_t now = chat_platform.now_ms();
+    double expected = 0.0;
+    // The protocol carries no check value, so one damaged 0x41 must not move
+    // the recording to another week for good.
+    bool believed = !chat_gps_now(expected) || std::fabs(gps_time - expected) <= GPS_TIME_AGREE_S;
+    if (!believed && chat.gps_candidate) {
+        const double seconds = (now - chat.gps_candidate_ms) / 1000.0;
+        believed = std::fabs(gps_time - (chat.gps_candidate_time + seconds)) <= GPS_TIME_AGREE_S;
+    }
+    if (!believed) {
+        const bool first = !chat.gps_candidate;
+        chat.gps_candidate = true;
+        chat.gps_candidate_time = gps_time;
+        chat.gps_candidate_ms = now;
+        if (first && chat.dorvfiletype == 2) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "The receiver's time jumped by %.0f s; recording stays in '%s'.",
+                          gps_time - expected, chat.dorvstream ? chat.dorvfilename : "(none)");
+            cmd_window_line(text);
+        }
+        return;
+    }
+    chat.gps_candidate = false;
+    chat.gps_anchored = true;
+    chat.gps_anchor = gps_time;
+    chat.gps_anchor_ms = now;
+    open_auto_file(gps_time);
+}
+
+void hourly_clock() {
+    double t;
+    if (chat.dorvfiletype != 2 || chat.file_start_time < 0 || !chat_gps_now(t)) return;
+    if (t > chat.file_start_time + 3600.0) {
+        const short win = which_window();
+        open_auto_file(t);
+        switch_window(win);
+    }
 }
 
 // ---- The almanac keys' view of the loop -----------------------------------------------
@@ -479,10 +654,10 @@ bool alm_next_report(DORVPKT& out, int32_t wait_ms) {
             if (chat.rpt.status == RX_IDLE) rawprint(b);
             continue;
         }
-        const std::string lost = serial_take_lost();
-        if (!lost.empty()) {
+        for (const std::string& news : {serial_take_lost(), serial_take_reconnected()}) {
+            if (news.empty()) continue;
             show_crlf();
-            con_puts(lost);
+            con_puts(news);
             show_crlf();
         }
         const int32_t left = wait_ms - (chat_platform.now_ms() - start);
@@ -712,5 +887,9 @@ void chat_start_screen() {
     show_crlf();
     con_lowvideo();
     con_puts("               Press '?' to access the Keystroke Command List");
+    if (!startup_note.empty()) {
+        show_crlf();
+        con_puts(startup_note);
+    }
     switch_window(0);
 }

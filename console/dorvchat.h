@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "dorv_rpt.h"
 #include "t_serial.h"
@@ -28,15 +29,39 @@ struct CHAT_STATE {
     int16_t serial_port_hold = 0;      // 1 = the loop leaves the port alone
     // A pending change of the PC port, in PORT_DEF codes.
     int16_t pc_change_com = 0, pc_baud_rate = 0, pc_data_bits = 0, pc_parity = 0, pc_stop_bits = 0;
-    bool unflushed = false;   // recorded bytes not yet flushed
-    int32_t last_flush = 0;   // ms of the last flush of the recording
-    int32_t last_present = 0; // ms the screen was last brought up to date
+    // The receiver's GPS time as last taken from a 0x41 and the clock (ms)
+    // when it came: hourly files switch on the time extrapolated from it.
+    bool gps_anchored = false;
+    double gps_anchor = 0.0;
+    int32_t gps_anchor_ms = 0;
+    // A 0x41 that disagreed with the anchor; a next one agreeing with it
+    // moves the anchor there.
+    bool gps_candidate = false;
+    double gps_candidate_time = 0.0;
+    int32_t gps_candidate_ms = 0;
+    // What the status line shows besides the port and the recording.
+    int32_t last_rx_ms = 0;       // when the last byte came
+    uint32_t reports_seen = 0;    // complete reports shown
+    uint32_t reports_refused = 0; // of those, refused by their decoder
+    uint32_t rate_seen = 0;       // reports_seen at rate_ms
+    int32_t rate_ms = 0;
+    double reports_per_s = 0.0;
+    int32_t last_status = -1000000; // ms of the last status line update
+    bool unflushed = false;         // recorded bytes not yet flushed
+    int32_t last_flush = 0;         // ms of the last flush of the recording
+    int32_t last_present = 0;       // ms the screen was last brought up to date
     char outbuf[DORV_RPT_BUFSIZE];
 };
 extern CHAT_STATE chat;
 
 inline constexpr int32_t REPEAT_INTERVAL_MS = 2000;
+// A 0x41 within this many seconds of the extrapolated time is believed.
+inline constexpr double GPS_TIME_AGREE_S = 60.0;
 inline constexpr int32_t RECORD_FLUSH_MS = 1000;
+// The status line is brought up to date at most this often.
+inline constexpr int32_t STATUS_MS = 250;
+// A link that has been quiet this long is shown as silent.
+inline constexpr int32_t SILENT_MS = 2000;
 
 // ---- Operations ---------------------------------------------------------------
 int dorvchat_main(int argc, char** argv);
@@ -60,6 +85,26 @@ void display_panel(const char* obuf);
 void rawprint(int16_t newbyte);
 void timekeeper();
 void open_auto_file(double current_time);
+// A GPS time from a 0x41 report: believed when it agrees with the time
+// extrapolated from the last one, or with the 0x41 before it; else the
+// recording stays where it is and the jump is shown.
+void take_gps_time(double gps_time);
+// The receiver's GPS time now, extrapolated; false when none is known.
+bool chat_gps_now(double& gps_time);
+// Switches the hourly file when the extrapolated time crosses the hour,
+// though no 0x41 came.
+void hourly_clock();
+// The status line's text: port and line, link state, recording, reports per
+// second and refused reports; while scrolled back, "scrolled back — End for
+// live" in place of the port.
+std::string chat_status_text();
+// Puts chat_status_text on the terminal's last line, at most every
+// STATUS_MS unless forced.
+void chat_status_update(bool force);
+// Keys that act on the view wherever they come (a prompt included) and are
+// never commands: Ctrl-L redraws, PgUp/PgDn/Home/End scroll the report
+// window. True when key was one.
+bool chat_view_key(int key);
 void do_command(int kbch);
 // Asks that the PC port follow new settings once the current command is out.
 void change_PC_serial_settings(int16_t baud_code, int16_t databits, int16_t parity_code,

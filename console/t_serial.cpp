@@ -2,6 +2,7 @@
 #include "t_serial.h"
 
 #include "dorv_serial.h"
+#include "serial_reopen.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,8 +19,29 @@ std::chrono::steady_clock::time_point stalled_until{};
 std::unique_ptr<SerialDevice> device;
 int16_t open_port = 0; // port number of device, 0 = none
 std::string device_name;
+SERIAL_SETTINGS device_settings;
 std::string lost_message;
+std::string back_message;
 void (*fatal_hook)() = nullptr;
+// A lost device is opened again under its name until it is back.
+SERIAL_REOPEN reopen;
+int16_t lost_port = 0;
+
+int64_t steady_now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+int64_t (*clock_ms)() = steady_now_ms;
+
+void try_reopen() {
+    if (!reopen.waiting) return;
+    auto dev = serial_reopen_try(reopen, clock_ms());
+    if (!dev) return;
+    device = std::move(dev);
+    open_port = lost_port;
+    back_message = device_name + ": reconnected";
+}
 
 uint8_t* ring_next(uint8_t* p) {
     return p == siobuf.endmsgbuf ? siobuf.msgbuf : p + 1;
@@ -52,7 +74,9 @@ void siobuf_fill() {
     if (n == SERIAL_LOST) {
         lost_message = device->error().empty() ? device_name + ": device lost" : device->error();
         device.reset();
+        lost_port = open_port;
         open_port = 0;
+        serial_reopen_start(reopen, device_name, device_settings, clock_ms());
         return;
     }
     for (ssize_t i = 0; i < n; ++i)
@@ -99,6 +123,8 @@ void initsio(const PORT_DEF& pdef) {
     uart_line_settings(line, settings);
     const std::string name = serial_device_for_port(pdef.port);
     siobuf_reset();
+    serial_reopen_stop(reopen);
+    device_settings = settings;
 
     // The same device again: change the line in place, so DTR stays up and
     // nothing the kernel already holds is thrown away.
@@ -117,10 +143,12 @@ void initsio(const PORT_DEF& pdef) {
 void closeserial() {
     device.reset();
     open_port = 0;
+    serial_reopen_stop(reopen);
 }
 
 int16_t get_char(int16_t port) {
     if (port > 2) return -1;
+    if (!device) try_reopen();
     if (siobuf.firstptr == siobuf.lastptr) siobuf_fill();
     if (siobuf.firstptr == siobuf.lastptr) return -1;
     const uint8_t b = *siobuf.firstptr;
@@ -162,7 +190,30 @@ int serial_poll_fd() {
 
 int serial_next_event_ms() {
     if (siobuf.firstptr != siobuf.lastptr) return 0;
-    return device ? device->next_event_ms() : -1;
+    if (!device) return serial_reopen_due_ms(reopen, clock_ms());
+    return device->next_event_ms();
+}
+
+std::string serial_take_reconnected() {
+    std::string m;
+    m.swap(back_message);
+    return m;
+}
+
+bool serial_reconnecting() {
+    return reopen.waiting;
+}
+
+bool serial_device_open() {
+    return device != nullptr;
+}
+
+const SERIAL_SETTINGS& serial_line_settings() {
+    return device_settings;
+}
+
+void serial_set_clock(int64_t (*now_ms)()) {
+    clock_ms = now_ms ? now_ms : steady_now_ms;
 }
 
 std::string serial_take_lost() {

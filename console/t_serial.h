@@ -55,13 +55,26 @@ inline constexpr int PUT_CHAR_STALL_MS = 1000;
 // has none (replay), or it was lost.
 int serial_poll_fd();
 // Milliseconds until get_char may have a byte although serial_poll_fd stays
-// quiet: 0 while the ring holds bytes, else the device's next event time;
-// -1 = no such time.
+// quiet: 0 while the ring holds bytes, else the device's next event time,
+// or while the device is lost the next reopen try; -1 = no such time.
 int serial_next_event_ms();
 // Once after the open device was lost (adapter unplugged, peer closed, end
 // of a replay): one line naming the device and the reason. Empty otherwise.
-// The lost device is closed; put_char gives -1 until initsio opens one.
+// The lost device is closed; put_char gives -1 until it is back.
 std::string serial_take_lost();
+// A lost device (not a replay that ended) is opened again under its name
+// with the same line settings, once every SERIAL_REOPEN_MS, by get_char;
+// serial_next_event_ms says when the next try is due. Once it is back:
+// "NAME: reconnected", once. Empty otherwise.
+std::string serial_take_reconnected();
+// True from a loss until the device is back (never for a replay's end).
+bool serial_reconnecting();
+// True while a device is open (not lost).
+bool serial_device_open();
+// The line settings of the open (or last opened) port.
+const SERIAL_SETTINGS& serial_line_settings();
+// The clock of the reopen tries (milliseconds); null = the steady clock.
+void serial_set_clock(int64_t (*now_ms)());
 // Name of the device of the open (or last opened) port.
 const std::string& serial_device_name();
 // Called before initsio writes a fatal message and exits, so the program can

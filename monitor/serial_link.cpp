@@ -20,7 +20,14 @@ void reset_framing(SerialLink& link) {
     link.in_packet = false;
 }
 
-// Reported once: the device is closed, so nothing reads it again.
+int64_t now_ms(const SerialLink& link) {
+    if (link.clock_ms) return link.clock_ms();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Reported once: the device is closed, so nothing reads it until it is
+// opened again.
 void report_lost(SerialLink& link) {
     std::string reason = link.device->error();
     const std::string prefix = link.device->name() + ": ";
@@ -28,7 +35,19 @@ void report_lost(SerialLink& link) {
     if (reason.empty()) reason = "device lost";
     link.device.reset();
     link.lost = true;
+    serial_reopen_start(link.reopen, link.device_name, link.line, now_ms(link));
     if (link.events.device_lost) link.events.device_lost(link.device_name, reason);
+}
+
+// A packet cut by the loss is not finished with bytes from after it.
+void try_reopen(SerialLink& link) {
+    if (!link.reopen.waiting) return;
+    std::unique_ptr<SerialDevice> dev = serial_reopen_try(link.reopen, now_ms(link));
+    if (!dev) return;
+    reset_framing(link);
+    link.device = std::move(dev);
+    link.lost = false;
+    if (link.events.device_back) link.events.device_back(link.device_name);
 }
 
 } // namespace
@@ -54,6 +73,7 @@ int open_port(SerialLink& link, int port, const std::string& device) {
 
 int attach_port(SerialLink& link, int port, std::unique_ptr<SerialDevice> device) {
     close_port(link);
+    serial_reopen_stop(link.reopen);
     if (!device) {
         link.error = "no serial device";
         return -1;
@@ -69,6 +89,7 @@ int attach_port(SerialLink& link, int port, std::unique_ptr<SerialDevice> device
 }
 
 void close_port(SerialLink& link) {
+    serial_reopen_stop(link.reopen);
     if (!link.device) return;
     link.device->purge();
     link.device.reset();
@@ -85,7 +106,9 @@ int set_port_params(SerialLink& link, int baud, int data_bits, char parity, int 
     line.data_bits = data_bits;
     line.parity = parity;
     line.stop_bits = stop_bits;
-    return link.device->configure(line) == 0 ? 0 : -1;
+    if (link.device->configure(line) != 0) return -1;
+    link.line = line;
+    return 0;
 }
 
 int set_line_break(SerialLink& link, bool on) {
@@ -94,6 +117,7 @@ int set_line_break(SerialLink& link, bool on) {
 }
 
 void poll_receive(SerialLink& link, const REPORT_CALLBACK& callback) {
+    if (!link.device) try_reopen(link);
     if (!link.device) return;
     const ssize_t n = link.device->read_some(link.rx_buf, LINK_RX_BUF);
     if (n == SERIAL_LOST) {

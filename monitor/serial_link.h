@@ -13,6 +13,7 @@
 
 #include "dorv_serial.h"
 #include "port_settings.h"
+#include "serial_reopen.h"
 #include "t_struct.h"
 
 inline constexpr int LINK_RX_BUF = 8192;   // one read's worth of raw bytes
@@ -42,6 +43,8 @@ struct LINK_EVENTS {
     std::function<void()> break_timer_off;               // the port settings are being set
     // The device went away (unplugged, server gone, end of a replay); once.
     std::function<void(const std::string& device, const std::string& reason)> device_lost;
+    // A lost device is open again under its name, with the same line settings.
+    std::function<void(const std::string& device)> device_back;
 };
 
 struct SerialLink {
@@ -62,6 +65,11 @@ struct SerialLink {
     bool lost = false;            // the device went away and was closed
     std::unique_ptr<SerialDevice> device;
     LINK_EVENTS events;
+    // The line settings last set, for reopening a lost device with them.
+    SERIAL_SETTINGS line{9600, 8, 1, 'N'};
+    SERIAL_REOPEN reopen;
+    // Milliseconds on a steady clock; tests put their own here.
+    std::function<int64_t()> clock_ms;
 
     uint8_t rx_buf[LINK_RX_BUF] = {};
     // Last, so that a write past it leaves the object where a checker sees it.
@@ -85,7 +93,9 @@ int set_port_params(SerialLink& link, int baud, int data_bits, char parity, int 
 int set_line_break(SerialLink& link, bool on);
 
 // One read of what the port holds, framed; callback once per completed
-// report. A lost device is reported through events.device_lost and closed.
+// report. A lost device is reported through events.device_lost and closed;
+// later polls try to open it again once a second (not an ended replay) and
+// report events.device_back when it is there.
 void poll_receive(SerialLink& link, const REPORT_CALLBACK& callback);
 // Frames one received byte.
 void feed_byte(SerialLink& link, uint8_t b, const REPORT_CALLBACK& callback);

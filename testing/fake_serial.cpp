@@ -117,7 +117,11 @@ std::unique_ptr<SerialDevice> fake_serial_device(std::shared_ptr<FAKE_SERIAL> li
 void fake_serial_register(const std::string& prefix, std::shared_ptr<FAKE_SERIAL> line) {
     serial_register_backend(prefix,
                             [prefix, line](const std::string& rest, const SERIAL_SETTINGS& s,
-                                           std::string&) -> std::unique_ptr<SerialDevice> {
+                                           std::string& error) -> std::unique_ptr<SerialDevice> {
+                                if (line->unplugged) {
+                                    error = "No such file or directory";
+                                    return nullptr;
+                                }
                                 ++line->opens;
                                 line->settings = s;
                                 return fake_serial_device(line, prefix + rest);

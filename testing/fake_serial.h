@@ -23,6 +23,7 @@ struct FAKE_SENT {
 struct FAKE_SERIAL {
     std::deque<std::vector<uint8_t>> rx;     // on its way to the program, a chunk a read
     bool lost = false;                       // once rx is empty, reads give the loss
+    bool unplugged = false;                  // opens fail while set
     std::string lost_why = "unplugged";      // the loss is "NAME: device lost (WHY)"
     int refuse_baud = 0;                     // configure fails for this rate
     std::vector<uint8_t> written;            // every byte the program wrote

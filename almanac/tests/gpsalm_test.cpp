@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -147,6 +148,20 @@ TEST(GpsAlmFormat, RefusalsSayWhatIsWrong) {
         {"almanac of SV 0", encoded(block(2, 0)), "Almanac with satellite number 0"},
         {"almanac of SV 33", encoded(block(2, 33)), "Almanac with satellite number 33"},
         {"page of a satellite", encoded(block(4, 7)), "Ionosphere with satellite number 7"},
+        {"one satellite twice",
+         [] {
+             GPSALM_FILE f = sample();
+             f.blocks.push_back(block(2, 32, -1, 0x33));
+             return gpsalm_encode(f);
+         }(),
+         "has a second record of Almanac SV32 (record 6)"},
+        {"a page twice",
+         [] {
+             GPSALM_FILE f = sample();
+             f.blocks.insert(f.blocks.begin(), block(5, 0));
+             return gpsalm_encode(f);
+         }(),
+         "has a second record of UTC (record 6)"},
     };
     for (const auto& c : cases)
         EXPECT_NE(decode_error(c.bytes).find(c.error), std::string::npos)
@@ -174,6 +189,13 @@ TEST(GpsAlmFile, ReadErrorsAreOneLineNamingTheFile) {
 
     EXPECT_EQ(gpsalm_read(tmp.dir.string(), f, error), 1);
     EXPECT_EQ(error, tmp.dir.string() + " is not an almanac data file");
+
+    // A FIFO with no writer is refused at once instead of holding the open.
+    const std::string fifo = tmp.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(gpsalm_read(fifo, f, error), 1);
+    EXPECT_EQ(error, fifo + " is not an almanac data file");
+    fs::remove(fifo);
 
     spill(tmp.file(), std::vector<uint8_t>(GPSALM_MAX_FILE + 1, 'G'));
     EXPECT_EQ(gpsalm_read(tmp.file(), f, error), 1);
@@ -207,4 +229,19 @@ TEST(GpsAlmFile, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     bad.blocks = {block(2, 5, 10)};
     EXPECT_EQ(gpsalm_write(tmp.file(), bad, error), 1);
     EXPECT_EQ(slurp(tmp.file()), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST(GpsAlmFile, WritabilityIsKnownBeforeWriting) {
+    ALM_DIR tmp;
+    std::string error;
+    EXPECT_EQ(gpsalm_check_writable(tmp.file(), error), 0) << error;
+    EXPECT_EQ(tmp.entries(), 0); // the trial file is gone
+
+    EXPECT_EQ(gpsalm_check_writable((tmp.dir / "no" / "GPSALM.DAT").string(), error), 1);
+    EXPECT_EQ(error, "Cannot write " + (tmp.dir / "no" / "GPSALM.DAT").string() +
+                         ": No such file or directory");
+
+    ASSERT_EQ(mkfifo(tmp.file().c_str(), 0600), 0);
+    EXPECT_EQ(gpsalm_check_writable(tmp.file(), error), 1);
+    EXPECT_EQ(error, "Cannot write " + tmp.file() + ": not a regular file");
 }

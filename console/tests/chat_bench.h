@@ -88,6 +88,7 @@ class ChatBench : public ::testing::Test {
         line.now = [] { return fake_now; };
         fake_now = 100000;
         chat_platform.now_ms = [] { return fake_now; };
+        serial_set_clock([] { return int64_t{fake_now}; });
         // Waiting is time passing: the loop never sleeps for real.
         chat_platform.wait = [](int timeout, bool) { fake_now += timeout < 0 ? 50 : timeout; };
         chat_platform.sleep_ms = [](int ms) { fake_now += ms; };

@@ -310,6 +310,18 @@ TEST(AlmTransfer, DamagedFilesAreRefusedBeforeAnythingIsSent) {
     }
 }
 
+TEST(AlmTransfer, DownloadToAnUnwritablePlaceAsksTheReceiverNothing) {
+    ALM_DIR tmp;
+    SIM_LINE rx;
+    ALM_OPTIONS opt;
+    opt.path = (tmp.dir / "gone" / GPSALM_FILENAME).string();
+    EXPECT_EQ(alm_download(rx.link(), opt), ALM_FILE_ERROR);
+    EXPECT_TRUE(rx.sent.empty());
+    ASSERT_EQ(rx.lines.size(), 1u);
+    EXPECT_EQ(rx.lines[0], "Cannot write " + opt.path +
+                               ": No such file or directory; nothing asked of the receiver");
+}
+
 TEST(AlmTransfer, EscStopsAnUploadAndSaysHowFarItGot) {
     ALM_DIR tmp;
     SIM_LINE source;

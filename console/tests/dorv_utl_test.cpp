@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "test_files.h"
 
@@ -30,8 +32,19 @@ TEST_F(Utl, EscOutAbortsOnControlKeysButBackspaceAndReturn) {
     struct {
         int key;
         short aborts;
-    } cases[] = {{8, 0},  {13, 0}, {' ', 0}, {'a', 0}, {'~', 0}, {27, 1},
-                 {26, 1}, {9, 1},  {0, 1},   {3, 1},   {127, 1}, {200, 1}};
+    } cases[] = {{8, 0},
+                 {13, 0},
+                 {' ', 0},
+                 {'a', 0},
+                 {'~', 0},
+                 {27, 1},
+                 {26, 1},
+                 {9, 1},
+                 {0, 1},
+                 {3, 1},
+                 {127, 1},
+                 {200, 1},
+                 {CON_KEY_FOREIGN, 0}};
     for (auto c : cases) {
         EXPECT_EQ(esc_out(c.key), c.aborts) << c.key;
         EXPECT_EQ(cmd_esc(), c.aborts) << c.key;
@@ -80,12 +93,33 @@ TEST_F(Utl, AskLongAndAskDbl) {
     }
 }
 
-TEST_F(Utl, PromptStopsAtItsLimit) {
-    char buf[4];
-    con_script_keys("abcdef");
-    EXPECT_EQ(get_prompt_string(buf, 3), 3);
-    EXPECT_STREQ(buf, "abc");
-    EXPECT_EQ(get_key(), 'd'); // the rest stays for the next reader
+// Keys past the limit, and keys that an answer cannot hold, are refused
+// with the bell; only Enter or an aborting key ends the prompt.
+TEST_F(Utl, PromptRefusesKeysAtItsLimitAndKeysItCannotHold) {
+    const struct {
+        std::vector<int> keys;
+        const char* kept;
+        int beeps;
+        short aborted;
+    } cases[] = {
+        {{'a', 'b', 'c', 'd', 'e', 13}, "abc", 2, 0},
+        {{'a', 'b', 'c', 'd', 8, 'x', 13}, "abx", 1, 0},
+        {{'a', CON_KEY_FOREIGN, 'b', 13}, "ab", 1, 0},
+        {{'a', 'b', 'c', 'd', 27}, "", 1, 1},
+        {{'a', 'b', 'c', 'd', 0}, "", 1, 1},
+    };
+    for (const auto& c : cases) {
+        for (int k : c.keys)
+            con_script_key(k);
+        con_script_key('z'); // the next reader's key
+        char buf[4];
+        const int before = con_beep_count();
+        EXPECT_EQ(get_prompt_string(buf, 3), static_cast<short>(std::strlen(c.kept)));
+        EXPECT_STREQ(buf, c.kept);
+        EXPECT_EQ(con_beep_count() - before, c.beeps) << c.kept;
+        EXPECT_EQ(cmd_esc(), c.aborted) << c.kept;
+        EXPECT_EQ(get_key(), 'z'); // nothing of the prompt's keys was left over
+    }
 }
 
 TEST_F(Utl, AskHexString) {
@@ -181,19 +215,25 @@ TEST_F(Utl, NewCommandWindowWritesTheBannerAndTheReportWindowFollowsTheCursor) {
     EXPECT_NE(con_screen_text().find("report\nnext"), std::string::npos);
 }
 
+// The report window ends on the second-to-last line and the command window
+// three lines above that; a terminal smaller than 80x25 keeps the 25-line
+// layout underneath.
 TEST_F(Utl, ResizeKeepsBothWindowsEndingAboveTheLastLine) {
     new_cmd_window();
     switch_window(0);
-    con_resize(40);
-    text_info ti;
-    con_gettextinfo(ti);
-    EXPECT_EQ(ti.winbottom, 39);
-    switch_window(1);
-    con_gettextinfo(ti);
-    EXPECT_EQ(ti.winbottom, 39);
-    con_resize(24);
-    con_gettextinfo(ti);
-    EXPECT_EQ(ti.winbottom, 23);
+    const struct {
+        int height, report_bottom, cmd_bottom;
+    } cases[] = {{40, 39, 36}, {24, 24, 21}, {25, 24, 21}, {30, 29, 26}};
+    for (const auto& c : cases) {
+        con_resize(c.height);
+        text_info ti;
+        switch_window(0);
+        con_gettextinfo(ti);
+        EXPECT_EQ(ti.winbottom, c.report_bottom) << c.height;
+        switch_window(1);
+        con_gettextinfo(ti);
+        EXPECT_EQ(ti.winbottom, c.cmd_bottom) << c.height;
+    }
 }
 
 // ---- PC clock ----------------------------------------------------------------

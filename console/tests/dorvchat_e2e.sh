@@ -51,7 +51,7 @@ wait_size() {
         sleep 0.1
     done
 }
-tmux new-session -d -s keeper -x 80 -y 24 "sleep 3600"
+tmux new-session -d -s keeper -x 80 -y 25 "sleep 3600"
 
 hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
 # part_of PIECE WHOLE: PIECE is a non-empty run of WHOLE's bytes, byte for byte.
@@ -61,11 +61,11 @@ part_of() {
     hex "$2" | awk -v p="$piece" '{ exit (index($0, p) % 2 == 1) ? 0 : 1 }' ||
         fail "$1 is not a byte-exact copy of part of $2"
 }
-# run NAME COMMAND: runs COMMAND in a fresh 80x24 terminal; afterwards the
+# run NAME COMMAND: runs COMMAND in a fresh 80x25 terminal; afterwards the
 # pane shows the exit status and whether the terminal is back in cooked mode.
 run() {
     tmux kill-session -t "$session" 2>/dev/null || true
-    tmux new-session -d -s "$session" -x 80 -y 24 \
+    tmux new-session -d -s "$session" -x 80 -y 25 \
         "cd '$work' && $2; echo \"EXIT=\$?\"; stty -a | tr ' ' '\n' | grep -x -e icanon -e echo | tr '\n' ' '; echo '<tty'; sleep 600"
 }
 pid_of_chat() {
@@ -99,6 +99,30 @@ wait_for "Press '?' to access the Keystroke Command List"
 wait_for "SLLA:"
 wait_for "Vel ENU:"
 wait_size rec.dvp 400
+# The status line on the terminal's last line shows the file growing.
+status_bytes() { screen | tail -1 | sed -n 's/.*| recording rec\.dvp \([0-9]*\) B |.*/\1/p'; }
+wait_for "| recording rec.dvp "
+first=$(status_bytes)
+[ -n "$first" ] || fail "no recording size on the status line"
+n=100
+while [ "$(status_bytes)" = "$first" ]; do
+    n=$((n - 1))
+    [ "$n" -gt 0 ] || fail "the status line's recording size stays at $first"
+    sleep 0.1
+done
+[ "$(status_bytes)" -gt "$first" ] || fail "the recording size went from $first to $(status_bytes)"
+screen | tail -1 | grep -q "^$work/pty 9600 8-O-1 | receiving | " || fail "status line: $(screen | tail -1)"
+# Something else writes over the screen; Ctrl-L paints it afresh.
+printf '\033[2;1HGARBAGE OVER THE SCREEN\033[20;5HMORE GARBAGE' >"$(tmux display-message -p -t "$session" '#{pane_tty}')"
+wait_for "GARBAGE OVER THE SCREEN"
+tmux send-keys -t "$session" C-l
+n=50
+while screen | grep -q GARBAGE; do
+    n=$((n - 1))
+    [ "$n" -gt 0 ] || fail "Ctrl-L left the garbage on the screen"
+    sleep 0.1
+done
+wait_for "Copyright (c) the DORV receiver tools authors"
 tmux send-keys -t "$session" C-f
 wait_for "Currently storing data to 'rec.dvp'. Close file?"
 tmux send-keys -t "$session" y
@@ -151,5 +175,10 @@ status=$?
 set -e
 [ "$status" = 1 ] || fail "missing device: exit status $status"
 grep -q "/dev/ttyNOPE: No such file or directory" err.txt || fail "missing device: $(cat err.txt)"
+
+# ---- 5. a terminal that cannot place the cursor: one line, status 1
+run dumb "TERM=dumb DORV_COM1=sim '$chat' -c1"
+wait_for "dorvchat: cannot use this terminal (TERM=dumb cannot place the cursor)"
+ended_with 1
 
 echo "dorvchat_e2e: 1 passed, 0 failed"

@@ -2,9 +2,11 @@
 // clock and a fake serial line.
 #include "dorvchat.h"
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -150,6 +152,31 @@ TEST_F(Chat, TooLongRecordingNameIsAskedAgainNotCut) {
     EXPECT_FALSE(fs::exists(name.substr(0, 80)));
 }
 
+TEST_F(Chat, StartUpSaysWhetherItRecords) {
+    spill_text("old.dvp", "x");
+    const struct {
+        const char* option;
+        const char* keys;
+        const char* note;
+    } cases[] = {
+        {"-fnew.dvp", "", "Saving to 'new.dvp'."},
+        {"-fold.dvp", "y", "Saving to 'old.dvp'."},
+        {"-fold.dvp", "\x1b", "No storage file: recording is off."},
+    };
+    for (const auto& c : cases) {
+        reset();
+        std::string opt = c.option;
+        char a0[] = "dorvchat", a1[] = "-c1";
+        char* argv[] = {a0, a1, opt.data()};
+        con_script_keys(c.keys);
+        ASSERT_EQ(ParseCommandLine(3, argv), 0);
+        chat_start_screen();
+        EXPECT_EQ(con_line(4), c.note) << c.option << " " << c.keys;
+        EXPECT_NE(line_of("Press '?' to access the Keystroke Command List"), 0);
+        close_recording();
+    }
+}
+
 // ---- Keys ---------------------------------------------------------------------------------
 
 TEST_F(Chat, EscThenAnotherKeyContinuesEscEscEnds) {
@@ -194,6 +221,58 @@ TEST_F(Chat, RawCommandStringIsSent) {
     run();
     EXPECT_TRUE(line.written.empty());
     EXPECT_NE(line_of("Not a hex byte: '123'"), 0);
+}
+
+// Nothing typed into a prompt runs as a command: not the keys past its
+// limit, nor the rest of an answer after a key it cannot take.
+TEST_F(Chat, KeysNeverLeakOutOfAPrompt) {
+    std::string hex90;
+    while (hex90.size() < 88)
+        hex90 += "01 ";
+    hex90 = "8e " + hex90.substr(0, 87); // 90 characters
+    ASSERT_EQ(hex90.size(), 90u);
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+        int beeps;
+    } cases[] = {
+        {"91-character command string",
+         [&] {
+             std::vector<int> k{'%'};
+             for (char c : hex90 + "h")
+                 k.push_back(c);
+             k.push_back('\r');
+             return k;
+         }(),
+         1},
+        {"40 digits for ECEF x",
+         [] {
+             std::vector<int> k{'i'};
+             for (int i = 0; i < 40; ++i)
+                 k.push_back('1');
+             k.insert(k.end(), {'\r', '2', '\r', '3', '\r'});
+             return k;
+         }(),
+         10},
+        {"a foreign letter in a file name", {6, 'a', 'b', CON_KEY_FOREIGN, 'v', 'p', '\r'}, 1},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        start();
+        for (int k : c.keys)
+            con_script_key(k);
+        stop_here();
+        const int before = con_beep_count();
+        run();
+        EXPECT_EQ(con_beep_count() - before, c.beeps) << c.name;
+        EXPECT_EQ(line.sent_count(0x26), 0) << c.name; // 'h'
+        EXPECT_EQ(line.sent_count(0x1F), 0) << c.name; // 'v'
+        EXPECT_EQ(line.sent_count(0xBB), 0) << c.name; // 'p'
+        EXPECT_FALSE(screen_has("Keystroke Unknown")) << c.name;
+    }
+    // The answers were taken as typed, up to the limit.
+    EXPECT_STREQ(chat.dorvfilename, "abvp");
+    EXPECT_NE(chat.dorvstream, nullptr);
 }
 
 TEST_F(Chat, AlmanacTransfersAskFirstAndReportFailure) {
@@ -348,6 +427,39 @@ TEST_F(Chat, TextReceivedDuringAPromptKeepsItsLines) {
     EXPECT_EQ(count_on_screen(gga), 2);
 }
 
+// However far the command text has grown, reports land below it and the
+// line being typed stays as typed; the command window's top lines go first.
+TEST_F(Chat, PromptStaysIntactWhileReportsArriveAtEveryCommandHeight) {
+    const int cmd_bottom = utl_cmd_bottom_line();
+    ASSERT_EQ(cmd_bottom, 21);
+    for (int lines = 0; lines <= 30; ++lines) {
+        fresh();
+        start();
+        new_cmd_window();
+        for (int i = 0; i < lines; ++i) {
+            con_printf("answer %d", i);
+            show_crlf();
+        }
+        static int prompt_y;
+        con_script_keys("1");
+        con_script_action([] {
+            prompt_y = line_of("Number: 1");
+            for (int i = 0; i < 6; ++i)
+                line.receive(report_0x41(7.0f + i, 1));
+        });
+        until_drained();
+        con_script_action([] { EXPECT_EQ(con_line(prompt_y), "Number: 1"); });
+        con_script_keys("2\r");
+        EXPECT_EQ(ask_byte("Number: "), 12) << lines;
+        EXPECT_EQ(prompt_y, std::min(lines + 1, cmd_bottom)) << lines;
+        // Enter at the last line scrolls the answer up by one.
+        const int answer_y = line_of("Number: 12");
+        EXPECT_EQ(answer_y, prompt_y - (prompt_y == cmd_bottom ? 1 : 0)) << lines;
+        // The last three reports are all on the report window's lines, below.
+        EXPECT_GT(line_of(first_text_line(report_0x41(10.0f, 1))), prompt_y) << lines;
+    }
+}
+
 TEST_F(Chat, BadReportDoesNotBlockTheNext) {
     start();
     DORVPKT bad = report_0x41(1.0f, 1);
@@ -402,18 +514,26 @@ TEST_F(Chat, RepeatedReplyStartsAFreshCommandWindowWithItsHeading) {
 
 // ---- Recording ---------------------------------------------------------------------------------
 
+// The receiver's clock runs a little ahead of the PC's here, so the 0x41
+// past the hour comes before the extrapolated time gets there.
 TEST_F(Chat, HourlyFilesFollowTheTimeReports) {
     chat.dorvfiletype = 2;
     start();
     const BYTES r1 = framed(report_0x41(7300.0f, 1190));
     const BYTES r2 = framed(report_0x41(7400.0f, 1190));
-    const BYTES r3 = framed(report_0x41(10900.0f, 1190));
+    const BYTES r3 = framed(report_0x41(10830.0f, 1190));
     line.receive(r1);
     until_drained();
     con_script_action([&] { EXPECT_TRUE(fs::exists("T190-002.DVP")); });
-    con_script_action([&] { line.receive(r2); });
+    con_script_action([&] {
+        fake_now += 100000;
+        line.receive(r2);
+    });
     until_drained();
-    con_script_action([&] { line.receive(r3); });
+    con_script_action([&] {
+        fake_now += 3390000;
+        line.receive(r3);
+    });
     until_drained();
     con_script_action([] { line.receive(std::string("after")); });
     until_drained();
@@ -426,6 +546,114 @@ TEST_F(Chat, HourlyFilesFollowTheTimeReports) {
     EXPECT_EQ(slurp_text("T190-002.DVP"), std::string(both.begin(), both.end()));
     EXPECT_EQ(slurp_text("T190-003.DVP"), "after");
     EXPECT_NE(line_of("Opened 'T190-003.DVP'"), 0);
+    EXPECT_FALSE(screen_has("jumped"));
+}
+
+// A receiver that sends its time only when asked: the hour still changes,
+// on the time extrapolated from the last 0x41.
+TEST_F(Chat, HourlyFilesSwitchAtTheHourWithoutANewTimeReport) {
+    chat.dorvfiletype = 2;
+    start();
+    line.receive(report_0x41(7100.0f, 1190));
+    until_drained();
+    con_script_action([] { line.receive(std::string("before")); });
+    until_drained();
+    // At the hour, not before.
+    con_script_action([] {
+        fake_now += 99000;
+        hourly_clock();
+        EXPECT_FALSE(fs::exists("T190-002.DVP"));
+        fake_now += 1001;
+        hourly_clock();
+        EXPECT_TRUE(fs::exists("T190-002.DVP"));
+    });
+    // Nothing arrives: the wait itself ends at the next hour.
+    con_script_until([] { return fs::exists("T190-003.DVP"); }, 5000);
+    con_script_action([] { line.receive(std::string("after")); });
+    until_drained();
+    stop_here();
+    run();
+    std::fclose(chat.dorvstream);
+    chat.dorvstream = nullptr;
+    EXPECT_EQ(slurp_text("T190-002.DVP"), "");
+    EXPECT_EQ(slurp_text("T190-003.DVP"), "after");
+    EXPECT_NE(slurp_text("T190-001.DVP").find("before"), std::string::npos);
+}
+
+// The protocol has no check value: one damaged 0x41 must not move the
+// recording; two that agree with each other do.
+TEST_F(Chat, HourlyFilesIgnoreOneTimeReportThatJumps) {
+    chat.dorvfiletype = 2;
+    start();
+    line.receive(report_0x41(7300.0f, 1190));
+    until_drained();
+    const struct {
+        const char* name;
+        float tow;
+        int16_t week;
+        int32_t later_ms;
+        const char* file; // recording into, afterwards
+        int shown;        // lines on screen saying the time jumped
+    } steps[] = {
+        {"a damaged week", 7301.0f, 1500, 1000, "T190-002.DVP", 1},
+        {"back in step", 7302.0f, 1190, 1000, "T190-002.DVP", 1},
+        {"a damaged time of week", 500000.0f, 1190, 1000, "T190-002.DVP", 2},
+        {"infinite time of week", INFINITY, 1190, 1000, "T190-002.DVP", 2},
+        {"huge time of week", 1e30f, 1190, 1000, "T190-002.DVP", 2},
+        {"a real jump, once", 30000.0f, 1191, 1000, "T190-002.DVP", 2},
+        {"and again a second later", 30001.0f, 1191, 1000, "T191-008.DVP", 0},
+    };
+    for (const auto& st : steps) {
+        con_script_action([st] {
+            fake_now += st.later_ms;
+            line.receive(report_0x41(st.tow, st.week));
+        });
+        until_drained();
+        con_script_action([st] {
+            EXPECT_STREQ(chat.dorvfilename, st.file) << st.name;
+            EXPECT_EQ(count_on_screen("The receiver's time jumped by "), st.shown) << st.name;
+        });
+    }
+    stop_here();
+    run();
+    EXPECT_FALSE(fs::exists("T500-002.DVP"));
+    EXPECT_TRUE(fs::exists("T191-008.DVP"));
+}
+
+// A restart within the hour goes on with the hour's file.
+TEST_F(Chat, HourlyFileOfTheSameHourIsAppendedTo) {
+    spill_text("T190-002.DVP", "recorded before the restart|");
+    chat.dorvfiletype = 2;
+    start();
+    line.receive(report_0x41(7300.0f, 1190));
+    until_drained();
+    con_script_action([] { line.receive(std::string("after")); });
+    until_drained();
+    stop_here();
+    run();
+    std::fclose(chat.dorvstream);
+    chat.dorvstream = nullptr;
+    EXPECT_EQ(slurp_text("T190-002.DVP").rfind("recorded before the restart|", 0), 0u);
+    EXPECT_NE(slurp_text("T190-002.DVP").find("after"), std::string::npos);
+}
+
+TEST_F(Chat, FilesThatCannotBeOpenedSayWhy) {
+    chat.dorvfiletype = 2;
+    start();
+    fs::create_directory("T190-002.DVP");
+    line.receive(report_0x41(7300.0f, 1190));
+    until_drained();
+    con_script_action([] {
+        const int y = line_of("Could not open 'T190-002.DVP'.");
+        ASSERT_NE(y, 0) << con_screen_text();
+        EXPECT_EQ(con_line(y + 1), "Is a directory");
+    });
+    con_script_keys("\x06nn/nonexistent/x.dvp\r");
+    stop_here();
+    run();
+    const int y = line_of("Could not open '/nonexistent/x.dvp'.");
+    ASSERT_NE(y, 0) << con_screen_text();
+    EXPECT_EQ(con_line(y + 1), "No such file or directory");
 }
 
 TEST_F(Chat, WeekZeroTimeZeroAndNoTimeYet) {
@@ -527,11 +755,240 @@ TEST_F(Chat, LostDeviceIsShownOnce) {
     start();
     line.receive(std::string("x"));
     until_drained();
-    con_script_action([] { line.lost = true; });
+    con_script_action([] { line.lost = line.unplugged = true; });
     con_script_until([] { return false; }, 50);
     stop_here();
     run();
     EXPECT_EQ(count_on_screen("test:line: device lost (unplugged)"), 1);
+}
+
+// Unplugged and plugged in again: the same device is opened once a second
+// with the same line, "reconnected" is said once, and the recording goes on
+// in the same file with every byte that arrived.
+TEST_F(Chat, LostDeviceIsOpenedAgainOnceItIsBack) {
+    start();
+    chat.dorvstream = std::fopen("rec.dvp", "wb");
+    std::snprintf(chat.dorvfilename, sizeof chat.dorvfilename, "rec.dvp");
+    line.receive(std::string("before|"));
+    until_drained();
+    static int opens_at_loss;
+    static int32_t lost_at;
+    con_script_action([] {
+        line.lost = line.unplugged = true;
+        opens_at_loss = line.opens;
+        lost_at = fake_now;
+    });
+    // Five seconds away: nothing is opened meanwhile, nothing said twice.
+    con_script_until([] { return fake_now - lost_at >= 5000; });
+    con_script_action([] {
+        EXPECT_EQ(line.opens, opens_at_loss);
+        EXPECT_EQ(count_on_screen("test:line: device lost (unplugged)"), 1);
+        line.lost = line.unplugged = false;
+        line.settings = SERIAL_SETTINGS{};
+        line.receive(std::string("after"));
+    });
+    until_drained();
+    con_script_until([] { return false; }, 20);
+    con_script_action([] { EXPECT_EQ(count_on_screen("test:line: reconnected"), 1); });
+    con_script_keys("t"); // a command goes out on the device that is back
+    stop_here();
+    run();
+    EXPECT_EQ(line.opens, opens_at_loss + 1);
+    EXPECT_EQ(line.settings.baud, 9600);
+    EXPECT_EQ(line.settings.parity, 'O');
+    EXPECT_EQ(line.sent_count(0x21), 1);
+    std::fflush(chat.dorvstream);
+    EXPECT_EQ(slurp_text("rec.dvp"), "before|after");
+}
+
+// ---- Status line, scroll-back, redraw, small terminals -------------------------------------
+
+TEST_F(Chat, StatusLineSaysPortLinkRecordingAndReports) {
+    start();
+    DORVPKT bad = report_0x41(1.0f, 1);
+    bad.len = 3;
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+        const char* text;
+    } cases[] = {
+        {"nothing yet", [] {}, "test:line 9600 8-O-1 | silent for 100 s | not recording"},
+        {"receiving",
+         [] {
+             line.receive(std::string("abc"));
+             receive_until(drained);
+         },
+         "test:line 9600 8-O-1 | receiving | not recording"},
+        {"silent", [] { fake_now += 7500; },
+         "test:line 9600 8-O-1 | silent for 7 s | not recording"},
+        {"recording",
+         [] {
+             std::snprintf(chat.dorvfilename, sizeof chat.dorvfilename, "rec.dvp");
+             chat.dorvstream = std::fopen("rec.dvp", "wb");
+             line.receive(std::string(12345, 'z'));
+             receive_until(drained);
+         },
+         "test:line 9600 8-O-1 | receiving | recording rec.dvp 12.3 kB"},
+        {"hourly, no time yet",
+         [] {
+             close_recording();
+             chat.dorvfiletype = 2;
+         },
+         " | hourly, waiting for GPS time |"},
+        {"hourly",
+         [] {
+             line.receive(report_0x41(7300.0f, 1190));
+             receive_until(drained);
+         },
+         " | hourly T190-002.DVP 0 B |"},
+        {"reports and refused ones",
+         [&bad] {
+             chat_status_update(true);
+             fake_now += 1000;
+             for (int i = 0; i < 3; ++i)
+                 line.receive(report_0x41(7301.0f + i, 1190));
+             line.receive(bad);
+             receive_until(drained);
+             fake_now += 1000 - (fake_now - chat.rate_ms);
+             chat_status_update(true);
+         },
+         " | 4.0 rpt/s | 1 refused"},
+        {"lost",
+         [] {
+             line.lost = line.unplugged = true;
+             receive_until([] { return !serial_device_open(); });
+         },
+         "test:line 9600 8-O-1 | lost, reconnecting |"},
+    };
+    for (const auto& c : cases) {
+        c.setup();
+        EXPECT_NE(chat_status_text().find(c.text), std::string::npos)
+            << c.name << ": " << chat_status_text();
+    }
+    chat_status_update(true);
+    con_flush();
+    EXPECT_EQ(con_shown_line(25), chat_status_text());
+}
+
+// PgUp and PgDn scroll the report window through what scrolled off it,
+// End comes back; reports keep coming in and being recorded meanwhile.
+TEST_F(Chat, ScrollBackWhileReportsKeepArriving) {
+    start();
+    chat.dorvstream = std::fopen("rec.dvp", "wb");
+    std::string sent;
+    for (int i = 0; i < 200; ++i)
+        sent += "line " + std::to_string(i) + "\r\n";
+    line.receive(sent);
+    until_drained();
+    static std::vector<std::string> live;
+    con_script_action([] {
+        live.clear();
+        for (int y = 1; y <= 24; ++y)
+            live.push_back(con_shown_line(y));
+        EXPECT_EQ(line_of("line 199"), 23); // the next line is begun
+    });
+    con_script_extended(CON_SCAN_PGUP);
+    con_script_action([] {
+        // The report window is lines 4 to 24 under the start-up text; a page
+        // is one line less than that.
+        EXPECT_EQ(con_scrolled_back(), 20);
+        EXPECT_EQ(con_shown_line(24), "line 180");
+        EXPECT_EQ(con_shown_line(4), "line 160");
+        EXPECT_EQ(con_shown_line(3), live[2]); // the command window stays
+        EXPECT_EQ(con_shown_line(25).rfind("scrolled back \xE2\x80\x94 End for live | ", 0), 0u);
+        line.receive(std::string("$more\r\n$and more\r\n"));
+    });
+    until_drained();
+    con_script_action([] {
+        EXPECT_EQ(con_shown_line(24), "line 180"); // the view stays where it was
+        EXPECT_EQ(line_of("$and more"), 23);       // while the live window moves on
+    });
+    con_script_extended(CON_SCAN_PGUP);
+    con_script_extended(CON_SCAN_PGDN);
+    con_script_action([] { EXPECT_EQ(con_shown_line(24), "line 180"); });
+    con_script_extended(CON_SCAN_HOME);
+    con_script_action([] { EXPECT_EQ(con_shown_line(4), "line 0"); });
+    con_script_extended(CON_SCAN_END);
+    con_script_action([] {
+        EXPECT_EQ(con_scrolled_back(), 0);
+        EXPECT_EQ(con_shown_line(23), "$and more");
+        EXPECT_EQ(con_shown_line(25).find("scrolled back"), std::string::npos);
+    });
+    stop_here();
+    run();
+    std::fflush(chat.dorvstream);
+    EXPECT_EQ(slurp_text("rec.dvp"), sent + "$more\r\n$and more\r\n");
+    EXPECT_FALSE(screen_has("Keystroke Unknown"));
+}
+
+TEST_F(Chat, ScrollBackKeepsTheLast10000Lines) {
+    start();
+    std::string sent;
+    for (int i = 0; i < CON_HISTORY_LINES + 500; ++i)
+        sent += "line " + std::to_string(i) + "\n";
+    line.receive(sent);
+    con_script_until(drained, 1000000); // a byte a pass
+    con_script_extended(CON_SCAN_HOME);
+    stop_here();
+    run();
+    EXPECT_EQ(con_history_lines(), CON_HISTORY_LINES);
+    // The oldest kept line, then the rest in order: of the 10500 lines, the
+    // last 20 are still in the window (above the line begun after them) and
+    // the first 480 are gone.
+    EXPECT_EQ(con_shown_line(4), "line 480");
+    EXPECT_EQ(con_shown_line(5), "line 481");
+    EXPECT_EQ(con_shown_line(24), "line 500");
+}
+
+// Ctrl-L and the scrolling keys act in a prompt too, without ending it.
+TEST_F(Chat, ViewKeysInAPromptNeitherEndItNorRunAsCommands) {
+    start();
+    con_script_keys("T1");
+    con_script_key(CON_KEY_CTRL_L);
+    con_script_action([] { EXPECT_TRUE(con_output_pending()); });
+    con_script_extended(CON_SCAN_PGUP);
+    con_script_extended(CON_SCAN_END);
+    con_script_keys("5\r");
+    stop_here();
+    run();
+    EXPECT_FALSE(screen_has("-- aborted --"));
+    EXPECT_FALSE(screen_has("Keystroke Unknown"));
+    EXPECT_NE(line_of("15"), 0);
+}
+
+// Below 80x25 the terminal shows one centred line; the program goes on
+// receiving and recording, and growing the terminal back shows both windows
+// as they are.
+TEST_F(Chat, SmallTerminalShowsOneLineAndGrowingBackRestoresIt) {
+    start();
+    chat.dorvstream = std::fopen("rec.dvp", "wb");
+    line.receive(report_0x41(7.0f, 1));
+    until_drained();
+    static std::string before;
+    con_script_action([] {
+        before = con_screen_text();
+        con_resize(12, 60);
+        line.receive(report_0x41(8.0f, 1));
+    });
+    until_drained();
+    con_script_action([] {
+        EXPECT_TRUE(con_too_small());
+        for (int y = 1; y <= 12; ++y)
+            EXPECT_EQ(con_shown_line(y),
+                      y == 6 ? "         DORVCHAT needs at least 80\u00D725 (now 60\u00D712)" : "")
+                << y;
+        con_resize(25, 80);
+    });
+    stop_here();
+    run();
+    EXPECT_FALSE(con_too_small());
+    EXPECT_NE(line_of(first_text_line(report_0x41(8.0f, 1))), 0);
+    EXPECT_NE(line_of("Press '?' to access the Keystroke Command List"), 0);
+    for (int y = 1; y <= 24; ++y)
+        EXPECT_EQ(con_shown_line(y), con_line(y)) << y;
+    std::fflush(chat.dorvstream);
+    EXPECT_EQ(slurp(("rec.dvp")).size(),
+              framed(report_0x41(7.0f, 1)).size() + framed(report_0x41(8.0f, 1)).size());
 }
 
 // ---- Exits --------------------------------------------------------------------------------------

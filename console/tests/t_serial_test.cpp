@@ -3,11 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "pty_pair.h"
+#include "serial_reopen.h"
 #include "t_serial.h"
 #include "test_files.h"
 
@@ -257,6 +260,63 @@ TEST_F(PortTest, LostDeviceIsReportedOnce) {
     EXPECT_EQ(put_char(1, 'x'), -1);
 }
 
+int64_t port_clock = 0;
+
+// Port 1 behind a link, as udev names an adapter: unplugged, the next reopen
+// is due a second later and fails while it is away; plugged in again under
+// the same link, it is back with the same line, said once.
+TEST(LostPort, IsOpenedAgainUnderItsNameOnceItIsBack) {
+    const TEMP_DIR tmp("dorv_tser_reopen");
+    const std::string link = tmp.file("gps");
+    auto first = std::make_unique<PTY_PAIR>();
+    std::filesystem::create_symlink(first->path, link);
+    setenv("DORV_COM1", link.c_str(), 1);
+    serial_set_clock([] { return port_clock; });
+    initsio(PORT_DEF{1, 6, 3, 1, 0}); // 4800 8-N-2
+    first->close_master();
+    const auto deadline = steady_clock::now() + std::chrono::seconds(2);
+    std::string lost;
+    while (lost.empty() && steady_clock::now() < deadline) {
+        get_char(1);
+        lost = serial_take_lost();
+    }
+    EXPECT_NE(lost, "");
+    EXPECT_TRUE(serial_reconnecting());
+    EXPECT_EQ(serial_next_event_ms(), SERIAL_REOPEN_MS);
+    first.reset();
+    port_clock += SERIAL_REOPEN_MS;
+    EXPECT_EQ(get_char(1), -1); // tried, still away
+    EXPECT_EQ(serial_take_reconnected(), "");
+    EXPECT_EQ(serial_next_event_ms(), SERIAL_REOPEN_MS);
+
+    PTY_PAIR second;
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(second.path, link);
+    port_clock += SERIAL_REOPEN_MS;
+    EXPECT_EQ(get_char(1), -1); // opened again, nothing received yet
+    // Written only now: before the line is raw, the pty would echo it.
+    const uint8_t b = 0x10;
+    ASSERT_EQ(write(second.master, &b, 1), 1);
+    int16_t got = -1;
+    for (int i = 0; i < 200 && got < 0; ++i) {
+        got = get_char(1);
+        if (got < 0) poll(nullptr, 0, 5);
+    }
+    EXPECT_EQ(got, 0x10);
+    EXPECT_EQ(serial_take_reconnected(), link + ": reconnected");
+    EXPECT_EQ(serial_take_reconnected(), "");
+    EXPECT_FALSE(serial_reconnecting());
+    termios t{};
+    ASSERT_EQ(tcgetattr(second.master, &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B4800));
+    EXPECT_EQ(t.c_cflag & CSTOPB, tcflag_t(CSTOPB));
+    EXPECT_EQ(put_char(1, 'x'), 0);
+    EXPECT_EQ(read_fd_for(second.master, 1, 2000), Bytes{'x'});
+    closeserial();
+    serial_set_clock(nullptr);
+    unsetenv("DORV_COM1");
+}
+
 // A recording as port 1: the loop learns when to look from the next event time.
 TEST(ReplayPort, PacedStreamAndItsEnd) {
     const TEMP_DIR tmp("dorv_tser_replay");
@@ -282,6 +342,8 @@ TEST(ReplayPort, PacedStreamAndItsEnd) {
     }
     EXPECT_EQ(got, data);
     EXPECT_EQ(lost, "replay:" + stream + ": end of the recording");
+    EXPECT_FALSE(serial_reconnecting()); // played once, not again
+    EXPECT_EQ(serial_next_event_ms(), -1);
     closeserial();
     unsetenv("DORV_COM1");
 }

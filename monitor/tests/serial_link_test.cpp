@@ -335,6 +335,82 @@ TEST(DeviceLoss, ReportedOnceAndThenNothingIsRead) {
     EXPECT_EQ(losses.seen.size(), 1u);
 }
 
+// A lost device is opened again once a second under its name, with the
+// line settings last set, and reports flow again; a replay that ended is not.
+TEST(DeviceLoss, TheDeviceIsOpenedAgainWhenItIsBack) {
+    auto line = std::make_shared<FAKE_SERIAL>();
+    fake_serial_register("reopen-test:", line);
+    SerialLink link;
+    int64_t now = 0;
+    link.clock_ms = [&now] { return now; };
+    LOSSES losses;
+    losses.watch(link);
+    std::vector<std::string> back;
+    link.events.device_back = [&back](const std::string& device) { back.push_back(device); };
+    ASSERT_EQ(open_port(link, 3, "reopen-test:a"), 0) << link.error;
+    ASSERT_EQ(set_port_params(link, 19200, 8, 'O', 1), 0);
+
+    line->receive(frame(0x46, {0, 0}));
+    line->lost = true;
+    std::vector<Pkt> got;
+    poll_receive(link, collect(got));
+    poll_receive(link, collect(got));
+    ASSERT_EQ(losses.seen.size(), 1u);
+    const int opens = line->opens;
+
+    // Still away at the first try, a second after the loss.
+    line->lost = false;
+    line->unplugged = true;
+    now = 999;
+    poll_receive(link, collect(got));
+    EXPECT_EQ(line->opens, opens) << "no try before a second has passed";
+    now = 1000;
+    poll_receive(link, collect(got));
+    EXPECT_FALSE(port_is_open(link));
+    EXPECT_TRUE(back.empty());
+
+    line->unplugged = false;
+    now = 1500;
+    poll_receive(link, collect(got));
+    EXPECT_FALSE(port_is_open(link)) << "one try a second";
+    now = 2000;
+    line->receive(frame(0x41, Bytes(10, 2)));
+    poll_receive(link, collect(got));
+    ASSERT_TRUE(port_is_open(link));
+    EXPECT_FALSE(link.lost);
+    EXPECT_EQ(back, std::vector<std::string>{"reopen-test:a"});
+    EXPECT_EQ(line->settings.baud, 19200);
+    EXPECT_EQ(line->settings.parity, 'O');
+    poll_receive(link, collect(got));
+    EXPECT_EQ(got, (std::vector<Pkt>{{0x46, {0, 0}}, {0x41, Bytes(10, 2)}}));
+    EXPECT_EQ(losses.seen.size(), 1u);
+
+    // Closing the port ends the trying.
+    line->lost = true;
+    poll_receive(link, collect(got));
+    ASSERT_EQ(losses.seen.size(), 2u);
+    close_port(link);
+    line->lost = false;
+    now = 10000;
+    poll_receive(link, collect(got));
+    EXPECT_FALSE(port_is_open(link));
+
+    // An ended replay would play again: it stays closed.
+    TEMP_DIR dir("link_replay_end");
+    spill(dir.file("r.dvp"), frame(0x46, {0, 0}));
+    SerialLink rl;
+    rl.clock_ms = [&now] { return now; };
+    ASSERT_EQ(open_port(rl, 1, "replay:" + dir.file("r.dvp") + ",fast"), 0) << rl.error;
+    for (int i = 0; i < 200 && !rl.lost; ++i) {
+        poll_receive(rl, collect(got));
+        if (port_is_open(rl)) wait_for_device(*rl.device, 20);
+    }
+    ASSERT_TRUE(rl.lost);
+    now += 5000;
+    poll_receive(rl, collect(got));
+    EXPECT_FALSE(port_is_open(rl));
+}
+
 // The loss of each kind of device, as the link sees it through the device
 // layer: polled until the loss or a time limit, then polled some more.
 TEST(DeviceLoss, EveryKindOfDevice) {
