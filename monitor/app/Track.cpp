@@ -28,6 +28,11 @@ void TForm_Track::set_model(TRACK_MODEL* model) {
 
 void TForm_Track::refresh() {
     if (!isVisible() || !model_) return;
+    // The receiver's news comes once a second, in the tick that also ages
+    // the rows: the views follow once a second, the obstruction map, which
+    // changes slowly, at most every OBSTRUCTION_TICKS.
+    if (model_->ticks == ticks_) return;
+    ticks_ = model_->ticks;
     auto changed = [](uint64_t now, uint64_t& seen) {
         const bool c = now != seen;
         seen = now;
@@ -37,7 +42,11 @@ void TForm_Track::refresh() {
         ui.View_Sky->update();
         ui.View_Bars->update();
     }
-    if (changed(model_->ticks, ticks_)) ui.View_History->update();
-    if (changed(model_->sky_changes, sky_)) ui.View_Obstruction->update();
+    ui.View_History->update();
     if (changed(model_->fixes_added, fixes_)) ui.View_Scatter->update();
+    if (model_->sky_changes != sky_ && ticks_ >= obstruction_tick_ + OBSTRUCTION_TICKS) {
+        sky_ = model_->sky_changes;
+        obstruction_tick_ = ticks_;
+        ui.View_Obstruction->update();
+    }
 }

@@ -25,4 +25,6 @@ class TForm_Track : public QDialog {
     TRACK_MODEL* model_ = nullptr;
     // The model's change counters at the last refresh.
     uint64_t sats_ = 0, ticks_ = 0, sky_ = 0, fixes_ = 0;
+    uint64_t obstruction_tick_ = 0;
+    static constexpr uint64_t OBSTRUCTION_TICKS = 5;
 };

@@ -14,6 +14,9 @@ LinkPort::LinkPort(MONITOR_SHELL& shell) : shell_(shell) {
     link.events.device_lost = [this](const std::string& device, const std::string& reason) {
         shell_.view->show_port_lost(device, reason);
     };
+    link.events.device_back = [this](const std::string& device) {
+        shell_.view->show_port_back(device);
+    };
 }
 
 LinkPort::LINE_KIND LinkPort::line_kind(const std::string& device) {

@@ -255,8 +255,9 @@ void TForm_Main::disable_receiver_config() {
 }
 
 void TForm_Main::show_port_status(const std::string& text) {
+    port_status_ = QString::fromStdString(text);
     if (port_lost_) return; // settings of a port that is gone mean nothing
-    ui.Panel_Serial->setText(QString::fromStdString(text));
+    ui.Panel_Serial->setText(port_status_);
 }
 
 void TForm_Main::show_port_lost(const std::string& device, const std::string& reason) {
@@ -264,6 +265,12 @@ void TForm_Main::show_port_lost(const std::string& device, const std::string& re
     port_lost_ = true;
     ui.Panel_Serial->setText(QString("COM%1 lost").arg(shell.port_number));
     ui.Panel_Hint->setText(QString::fromStdString(device + ": " + reason));
+}
+
+void TForm_Main::show_port_back(const std::string& device) {
+    port_lost_ = false;
+    ui.Panel_Serial->setText(port_status_);
+    ui.Panel_Hint->setText(QString::fromStdString(device + ": reconnected"));
 }
 
 // ---- Handlers ------------------------------------------------------------------

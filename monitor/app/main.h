@@ -69,6 +69,7 @@ class TForm_Main : public QMainWindow, public MonitorView {
     void age_satellite_rows() override {}
     void show_port_status(const std::string& text) override;
     void show_port_lost(const std::string& device, const std::string& reason) override;
+    void show_port_back(const std::string& device) override;
 
     void FormCreate();
     void FormDestroy();
@@ -110,4 +111,5 @@ class TForm_Main : public QMainWindow, public MonitorView {
     MONITOR_FORMS forms_;
     bool destroyed_ = false;
     bool port_lost_ = false;
+    QString port_status_; // the settings last shown, for when a lost port is back
 };

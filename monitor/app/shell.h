@@ -72,6 +72,8 @@ class MonitorView {
     virtual void show_port_status(const std::string& text) = 0; // "COM1 9600, 8-None-1"
     // The device went away; shown once, the panels keep their values.
     virtual void show_port_lost(const std::string& device, const std::string& reason) = 0;
+    // The lost device is open again, with the line settings it had; once.
+    virtual void show_port_back(const std::string& device) = 0;
 };
 
 // Message boxes and file dialogs.

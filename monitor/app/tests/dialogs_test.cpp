@@ -98,6 +98,7 @@ struct NullView : MonitorView {
     void age_satellite_rows() override {}
     void show_port_status(const std::string&) override {}
     void show_port_lost(const std::string&, const std::string&) override {}
+    void show_port_back(const std::string&) override {}
 };
 
 // One dialog on a recording port; reports go in through the handlers.

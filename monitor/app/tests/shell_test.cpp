@@ -107,6 +107,7 @@ struct FakeView : MonitorView {
     void show_port_lost(const std::string& d, const std::string& r) override {
         log.push_back("lost " + d + ": " + r);
     }
+    void show_port_back(const std::string& d) override { log.push_back("back " + d); }
 };
 
 struct FakeDialogs : MonitorDialogs {
@@ -538,6 +539,28 @@ TEST_F(LinkFixture, DeviceLossIsShownOnceAndNothingReadsAgain) {
     EXPECT_EQ(count_of(view.log, "lost fake: device lost (unplugged)"), 1u);
     EXPECT_EQ(line->reads, 1);
     EXPECT_TRUE(line->closed);
+}
+
+// An unplugged adapter that comes back is opened again and said to be back
+// once; reports flow again.
+TEST_F(LinkFixture, ALostDeviceThatComesBackIsOpenedAgain) {
+    auto line = std::make_shared<FAKE_SERIAL>();
+    fake_serial_register("shell-reopen:", line);
+    int64_t now = 0;
+    port.link.clock_ms = [&now] { return now; };
+    std::string error;
+    ASSERT_EQ(port.open(1, "shell-reopen:a", error), 0) << error;
+    line->lost = true;
+    poll_tick(s);
+    EXPECT_EQ(count_of(view.log, "lost shell-reopen:a: device lost (unplugged)"), 1u);
+    line->lost = false;
+    now = 1000;
+    line->receive(std::vector<uint8_t>{0x10, 0x46, 0x00, 0x00, 0x10, 0x03});
+    poll_tick(s);
+    poll_tick(s);
+    EXPECT_EQ(count_of(view.log, "back shell-reopen:a"), 1u);
+    EXPECT_TRUE(view.rx);
+    EXPECT_TRUE(port_is_open(port.link));
 }
 
 TEST_F(LinkFixture, SilentLineIsSetTo9600None) {
