@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "dorv_options.h"
 #include "dorv_utl.h"
 #include "t_format.h"
 
@@ -93,18 +94,6 @@ template <size_t N> const char* text_of(const char* const (&txt)[N], unsigned co
 
 // ---- Code lists ----------------------------------------------------------------------
 
-const char* const POS_BITS[] = {
-    "ECEF position output (0x42/0x83)",       "LLA position output (0x4A/0x84)",
-    "MSL altitude (off: above ellipsoid)",    "",
-    "Double precision positions (0x83/0x84)", "Superpacket output (0x8F-20)"};
-const char* const VEL_BITS[] = {"ECEF velocity output (0x43)", "ENU velocity output (0x56)"};
-const char* const TIME_BITS[] = {"Time tags in UTC (off: GPS time)"};
-const char* const AUX_BITS[] = {"Raw measurements output (0x5A)", "Filtered raw measurements", "",
-                                "Signal levels in dB-Hz (off: AMU)"};
-
-const char* const DGPS_TXT[] = {"off: uncorrected fixes only", "on: corrected fixes only",
-                                "auto: corrected when corrections arrive"};
-
 const char* const NMEA_BITS[] = {"GGA sentence", "GLL sentence", "VTG sentence", "GSV sentence",
                                  "GSA sentence", "ZDA sentence", "RMC sentence"};
 const char* const NMEA_NAMES[] = {"GGA", "GLL", "VTG", "GSV", "GSA", "ZDA", "RMC"};
@@ -113,16 +102,6 @@ const char* const BEXA_BITS[] = {"Flag ID", "Flag CS", "Flag EC", "Flag FR", "Fl
 const char* const BEXA_PERIODS[] = {"AL", "CP", "ID", "LN", "PV", "ST", "TM", "VR"};
 
 const char* const LAYOUT_TXT[] = {"basic layout (subcode 0)", "", "", "full layout (subcode 3)"};
-const char* const OPMODE_TXT[] = {"automatic 2-D/3-D",
-                                  "single satellite (time only)",
-                                  "",
-                                  "2-D only",
-                                  "3-D only",
-                                  "DGPS reference station",
-                                  "2-D clock hold",
-                                  "overdetermined clock"};
-const char* const DYN_TXT[] = {"", "land", "sea", "air", "static"};
-
 const char* const PORT_TXT[] = {"A", "B"};
 const char* const BAUD_TXT[] = {"",     "110",  "300",  "600",   "1200",
                                 "2400", "4800", "9600", "19200", "38400"};
@@ -153,8 +132,8 @@ void set_IO_options(CMD_RESULT& r) {
     if (!change_wanted(change)) return;
     if (!change) return cmd_0x35q(r.cmd);
     uint32_t pos, vel, tim, aux;
-    if (!flags(POS_BITS, 6, pos) || !flags(VEL_BITS, 2, vel) || !flags(TIME_BITS, 1, tim) ||
-        !flags(AUX_BITS, 4, aux))
+    if (!flags(DORV_IO_POS_BITS, 6, pos) || !flags(DORV_IO_VEL_BITS, 2, vel) ||
+        !flags(DORV_IO_TIME_BITS, 1, tim) || !flags(DORV_IO_AUX_BITS, 4, aux))
         return;
     if (!confirm("I/O options: position 0x%02X, velocity 0x%02X, timing 0x%02X, auxiliary 0x%02X",
                  pos, vel, tim, aux))
@@ -168,8 +147,8 @@ void set_dgps_mode(CMD_RESULT& r) {
     if (!change_wanted(change)) return;
     if (!change) return cmd_0x62q(r.cmd);
     uint8_t mode;
-    if (!choose("DGPS mode: ", DGPS_TXT, 3, mode)) return;
-    if (!confirm("DGPS mode %d: %s", mode, DGPS_TXT[mode])) return;
+    if (!choose("DGPS mode: ", DORV_DGPS_MODES, 3, mode)) return;
+    if (!confirm("DGPS mode %d: %s", mode, DORV_DGPS_MODES[mode])) return;
     cmd_0x62s(r.cmd, mode);
 }
 
@@ -244,9 +223,9 @@ void set_marlo_rcvr_config(CMD_RESULT& r) {
     DORV_RCVR_CFG cfg{};
     cfg.bSubcode = layout;
     double elev_deg, cno, dop_mask, dop_switch;
-    if (!choose("Operating mode: ", OPMODE_TXT, 8, cfg.operating_mode) ||
-        !choose("DGPS mode: ", DGPS_TXT, 3, cfg.dgps_mode) ||
-        !choose("Dynamics: ", DYN_TXT, 5, cfg.dyn_code) ||
+    if (!choose("Operating mode: ", DORV_OP_MODES, 8, cfg.operating_mode) ||
+        !choose("DGPS mode: ", DORV_DGPS_MODES, 3, cfg.dgps_mode) ||
+        !choose("Dynamics: ", DORV_DYNAMICS, 5, cfg.dyn_code) ||
         !whole("Track mode", 0, 255, cfg.trackmode) ||
         !number("Elevation mask in degrees", 0, 89.9, elev_deg) ||
         !number("Signal level mask", 0, 100, cno) || !number("PDOP mask", 1, 99, dop_mask) ||
@@ -258,8 +237,8 @@ void set_marlo_rcvr_config(CMD_RESULT& r) {
     cfg.dop_mask = static_cast<float>(dop_mask);
     cfg.dop_switch = static_cast<float>(dop_switch);
     if (!confirm("Mode %d, DGPS %d, %s, track %d, elev %.1f\xB0, sig %.1f, PDOP %.1f/%.1f, age %d",
-                 cfg.operating_mode, cfg.dgps_mode, DYN_TXT[cfg.dyn_code], cfg.trackmode, elev_deg,
-                 cno, dop_mask, dop_switch, cfg.dgps_age_limit))
+                 cfg.operating_mode, cfg.dgps_mode, DORV_DYNAMICS[cfg.dyn_code], cfg.trackmode,
+                 elev_deg, cno, dop_mask, dop_switch, cfg.dgps_age_limit))
         return;
     cmd_0xBBs(r.cmd, cfg);
 }

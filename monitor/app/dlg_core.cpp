@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <sstream>
 
+#include "dorv_options.h"
 #include "gps_time.h"
 #include "t_format.h"
 #include "wgs84.h"
@@ -66,26 +68,45 @@ std::string code_text(int code) {
 
 // ---- I/O options -------------------------------------------------------------------
 
-// One check box per option bit; the meanings are those of DORVCHAT's dialogue.
+// One check box per option bit that has a meaning.
 struct IO_BIT {
     int byte; // 0 position, 1 velocity, 2 timing, 3 auxiliary
     int bit;
     const char* name;
-    const char* label;
 };
 const IO_BIT IO_BITS[] = {
-    {0, 0, "CheckBox_PosECEF", "ECEF position output (0x42/0x83)"},
-    {0, 1, "CheckBox_PosLLA", "LLA position output (0x4A/0x84)"},
-    {0, 2, "CheckBox_PosMSL", "MSL altitude (off: above ellipsoid)"},
-    {0, 4, "CheckBox_PosDouble", "Double precision positions (0x83/0x84)"},
-    {0, 5, "CheckBox_PosSuper", "Superpacket output (0x8F-20)"},
-    {1, 0, "CheckBox_VelECEF", "ECEF velocity output (0x43)"},
-    {1, 1, "CheckBox_VelENU", "ENU velocity output (0x56)"},
-    {2, 0, "CheckBox_TimeUTC", "Time tags in UTC (off: GPS time)"},
-    {3, 0, "CheckBox_AuxRaw", "Raw measurements output (0x5A)"},
-    {3, 1, "CheckBox_AuxFiltered", "Filtered raw measurements"},
-    {3, 3, "CheckBox_AuxDBHz", "Signal levels in dB-Hz (off: AMU)"},
+    {0, 0, "CheckBox_PosECEF"},     {0, 1, "CheckBox_PosLLA"},   {0, 2, "CheckBox_PosMSL"},
+    {0, 4, "CheckBox_PosDouble"},   {0, 5, "CheckBox_PosSuper"}, {1, 0, "CheckBox_VelECEF"},
+    {1, 1, "CheckBox_VelENU"},      {2, 0, "CheckBox_TimeUTC"},  {3, 0, "CheckBox_AuxRaw"},
+    {3, 1, "CheckBox_AuxFiltered"}, {3, 3, "CheckBox_AuxDBHz"},
 };
+
+const char* io_bit_text(int byte, int bit) {
+    switch (byte) {
+    case 0: return DORV_IO_POS_BITS[bit];
+    case 1: return DORV_IO_VEL_BITS[bit];
+    case 2: return DORV_IO_TIME_BITS[bit];
+    default: return DORV_IO_AUX_BITS[bit];
+    }
+}
+
+// A table's text with a capital first letter, kept for the program's life
+// (the tables are few and fixed).
+const char* capitalised(const char* text) {
+    static std::map<const char*, std::string> done;
+    auto [it, added] = done.try_emplace(text, text);
+    if (added && !it->second.empty())
+        it->second[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return it->second.c_str();
+}
+
+// The named codes of a table, as choices.
+template <size_t N> std::vector<DLG_ITEM> choices(const char* const (&txt)[N]) {
+    std::vector<DLG_ITEM> v;
+    for (size_t code = 0; code < N; ++code)
+        if (txt[code][0] != '\0') v.push_back({static_cast<int>(code), capitalised(txt[code])});
+    return v;
+}
 
 std::vector<DLG_GROUP> make_io_groups() {
     static const char* const names[] = {"GroupBox_Position", "GroupBox_Velocity", "GroupBox_Timing",
@@ -95,7 +116,8 @@ std::vector<DLG_GROUP> make_io_groups() {
     for (int i = 0; i < 4; ++i) {
         DLG_GROUP grp{names[i], captions[i], {}};
         for (const IO_BIT& b : IO_BITS)
-            if (b.byte == i) grp.fields.push_back(field(b.name, b.label, DLG_CHECK, 0x55));
+            if (b.byte == i)
+                grp.fields.push_back(field(b.name, io_bit_text(b.byte, b.bit), DLG_CHECK, 0x55));
         g.push_back(grp);
     }
     DLG_FIELD datum = field("Edit_Datum", "Standard datum index", DLG_NUMBER, DLG_DATUM);
@@ -112,20 +134,14 @@ std::vector<DLG_GROUP> make_io_groups() {
 std::vector<DLG_GROUP> make_rcvr_groups() {
     const int R = 0xBB;
     DLG_FIELD op = field("ComboBox_OpMode", "Operating mode", DLG_CHOICE, R);
-    op.items = {{0, "Automatic 2-D/3-D"},
-                {1, "Single satellite (time only)"},
-                {3, "2-D only"},
-                {4, "3-D only"},
-                {5, "DGPS reference station"},
-                {6, "2-D clock hold"},
-                {7, "Overdetermined clock"}};
+    op.items = choices(DORV_OP_MODES);
     DLG_FIELD dgps = field("ComboBox_DGPSMode", "DGPS mode", DLG_CHOICE, R);
-    dgps.items = {{0, "Off: uncorrected fixes only"},
-                  {1, "On: corrected fixes only"},
-                  {2, "Auto: corrected when corrections arrive"},
-                  {3, "Auto, corrections in use"}};
+    // Mode 3 is reported, not set: what a receiver in automatic mode says
+    // when corrections are in use.
+    dgps.items = choices(DORV_DGPS_MODES);
+    dgps.items.push_back({3, "Auto, corrections in use"});
     DLG_FIELD dyn = field("ComboBox_Dynamics", "Dynamics", DLG_CHOICE, R);
-    dyn.items = {{1, "Land"}, {2, "Sea"}, {3, "Air"}, {4, "Static"}};
+    dyn.items = choices(DORV_DYNAMICS);
     auto num = [&](const char* name, const char* label, double lo, double hi, const char* unit,
                    bool whole = false) {
         DLG_FIELD f = field(name, label, DLG_NUMBER, R);
