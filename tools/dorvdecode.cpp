@@ -827,35 +827,35 @@ DECODER_SYNC decoder_sync(const DECODER& d) {
             d.gpx_open, d.have_point,           d.point};
 }
 
-bool decoder_agrees(const DECODER& d, const DECODER_SYNC& spec, int64_t shift) {
-    if (d.rpt.status != RX_IDLE || d.offset != spec.offset + static_cast<uint64_t>(shift) ||
+bool decoder_agrees(const DECODER& d, const DECODER_SYNC& ahead, int64_t shift) {
+    if (d.rpt.status != RX_IDLE || d.offset != ahead.offset + static_cast<uint64_t>(shift) ||
         d.accounted != d.offset || d.run_start != d.run_end)
         return false;
     const auto same_time = [&] {
-        const TIME_CHECK &a = d.time_check, &b = spec.time_check;
-        return d.week == spec.week && d.tow == spec.tow && a.accepted == b.accepted &&
+        const TIME_CHECK &a = d.time_check, &b = ahead.time_check;
+        return d.week == ahead.week && d.tow == ahead.tow && a.accepted == b.accepted &&
                a.last == b.last && a.have_candidate == b.have_candidate &&
                (!a.have_candidate || a.candidate == b.candidate);
     };
     if (d.opt.stats) return same_time();
     switch (d.opt.format) {
     case DECODE_FORMAT::text:
-        return d.nprintchar == spec.nprintchar && d.last_rptcode == spec.last_rptcode;
+        return d.nprintchar == ahead.nprintchar && d.last_rptcode == ahead.last_rptcode;
     case DECODE_FORMAT::jsonl: return true;
     case DECODE_FORMAT::csv:
-        if (d.csv_header != spec.csv_header || d.csv_columns.size() != spec.csv_columns.size())
+        if (d.csv_header != ahead.csv_header || d.csv_columns.size() != ahead.csv_columns.size())
             return false;
         for (size_t i = 0; i < d.csv_columns.size(); ++i)
-            if (std::strcmp(d.csv_columns[i], spec.csv_columns[i]) != 0) return false;
+            if (std::strcmp(d.csv_columns[i], ahead.csv_columns[i]) != 0) return false;
         return true;
     case DECODE_FORMAT::gpx: {
-        const GPX_POINT &a = d.point, &b = spec.point;
+        const GPX_POINT &a = d.point, &b = ahead.point;
         const bool same_point =
             !d.have_point ||
             (a.lat == b.lat && a.lon == b.lon && a.alt == b.alt && a.time_of_fix == b.time_of_fix &&
              a.week == b.week && a.rank == b.rank);
-        return d.week == spec.week && d.tow == spec.tow && d.utc_offset == spec.utc_offset &&
-               d.gpx_open == spec.gpx_open && d.have_point == spec.have_point && same_point;
+        return d.week == ahead.week && d.tow == ahead.tow && d.utc_offset == ahead.utc_offset &&
+               d.gpx_open == ahead.gpx_open && d.have_point == ahead.have_point && same_point;
     }
     }
     return false;

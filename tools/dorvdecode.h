@@ -116,9 +116,9 @@ struct DECODER_SYNC {
     GPX_POINT point;
 };
 DECODER_SYNC decoder_sync(const DECODER& d);
-// True when d, idle after the bytes before spec.offset + shift, goes on as
-// the decoder of spec would, given opt's format.
-bool decoder_agrees(const DECODER& d, const DECODER_SYNC& spec, int64_t shift);
+// True when d, idle after the bytes before ahead.offset + shift, goes on as
+// the decoder of ahead would, given opt's format.
+bool decoder_agrees(const DECODER& d, const DECODER_SYNC& ahead, int64_t shift);
 // Moves a decoder's input offsets by shift: a part decoded with offsets of
 // its own joins the stream.
 void decoder_shift(DECODER& d, int64_t shift);
