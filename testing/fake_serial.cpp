@@ -1,5 +1,6 @@
 #include "fake_serial.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "t_format.h"
@@ -73,6 +74,18 @@ class FakeSerialDevice final : public SerialDevice {
 };
 
 } // namespace
+
+std::string packet_hex(const DORVPKT& p) {
+    std::string s;
+    char b[4];
+    std::snprintf(b, sizeof b, "%02X", p.code);
+    s = b;
+    for (int i = 0; i < p.len; ++i) {
+        std::snprintf(b, sizeof b, " %02X", p.buf[i]);
+        s += b;
+    }
+    return s;
+}
 
 std::vector<uint8_t> framed(const DORVPKT& p) {
     std::vector<uint8_t> out;

@@ -47,6 +47,8 @@ struct FAKE_SERIAL {
 
 // A packet as it goes on the line.
 std::vector<uint8_t> framed(const DORVPKT& p);
+// The ID and data bytes in hex, "35 02 02 00 00", for expectations.
+std::string packet_hex(const DORVPKT& p);
 
 // A device on line, named name.
 std::unique_ptr<SerialDevice> fake_serial_device(std::shared_ptr<FAKE_SERIAL> line,

@@ -26,6 +26,7 @@
 #include "Serial.h"
 #include "alm_load.h"
 #include "app.h"
+#include "fake_serial.h"
 #include "gpsalm.h"
 #include "sim_receiver.h"
 #include "sim_register.h"
@@ -49,23 +50,11 @@ void qt_app() {
     (void)app;
 }
 
-std::string hex(const DORVPKT& p) {
-    std::string s;
-    char b[4];
-    std::snprintf(b, sizeof b, "%02X", p.code);
-    s = b;
-    for (int i = 0; i < p.len; ++i) {
-        std::snprintf(b, sizeof b, " %02X", p.buf[i]);
-        s += b;
-    }
-    return s;
-}
-
 // Keeps what is sent; the PC port change and the break as lines of their own.
 struct RecordingPort : MonitorPort {
     std::vector<std::string> log;
     bool follows = true;
-    void send(const DORVPKT& cmd) override { log.push_back(hex(cmd)); }
+    void send(const DORVPKT& cmd) override { log.push_back(packet_hex(cmd)); }
     bool line_follows() const override { return follows; }
     void poll_receive() override {}
     void set_break(bool on) override { log.push_back(on ? "break on" : "break off"); }
@@ -247,7 +236,7 @@ TEST_F(DialogFixture, InvalidInputIsMarkedBesideTheFieldAndNothingGoes) {
     c.elev_mask = static_cast<float>(10 * M_PI / 180);
     DORVPKT want{};
     cmd_0xBBs(want, c);
-    EXPECT_EQ(port.log[0], hex(want));
+    EXPECT_EQ(port.log[0], packet_hex(want));
 }
 
 TEST_F(DialogFixture, InitialPositionOffersThePositionShownAndSendsTheFormatChosen) {
@@ -265,7 +254,7 @@ TEST_F(DialogFixture, InitialPositionOffersThePositionShownAndSendsTheFormatChos
     click(pos.get(), QDialogButtonBox::Ok);
     DORVPKT want{};
     cmd_0x2B(want, dorv_deg_to_rad(lat.toDouble()), dorv_deg_to_rad(lon.toDouble()), 10.0f);
-    EXPECT_EQ(port.log, std::vector<std::string>{hex(want)});
+    EXPECT_EQ(port.log, std::vector<std::string>{packet_hex(want)});
 
     pos->show();
     auto* format = qobject_cast<QComboBox*>(field(pos.get(), "ComboBox_Format"));

@@ -8,34 +8,23 @@
 #include <vector>
 
 #include "dlg_core.h"
+#include "fake_serial.h"
 #include "t_format.h"
 #include "wgs84.h"
 
 namespace {
 
-std::string hex(const DORVPKT& p) {
-    std::string s;
-    char b[4];
-    std::snprintf(b, sizeof b, "%02X", p.code);
-    s = b;
-    for (int i = 0; i < p.len; ++i) {
-        std::snprintf(b, sizeof b, " %02X", p.buf[i]);
-        s += b;
-    }
-    return s;
-}
-
-std::vector<std::string> hex(const DLG_RESULT& r) {
+std::vector<std::string> packet_hex(const DLG_RESULT& r) {
     std::vector<std::string> out;
     for (const DORVPKT& p : r.packets)
-        out.push_back(hex(p));
+        out.push_back(packet_hex(p));
     return out;
 }
 
 template <class ENC> std::string encoded(ENC enc) {
     DORVPKT p{};
     enc(p);
-    return hex(p);
+    return packet_hex(p);
 }
 
 MON_SETTINGS receiver() {
@@ -88,10 +77,10 @@ TEST(DialogCommands, TypicalChangeSendsTheEncodersBytes) {
     io["CheckBox_TimeUTC"] = "1";
     io["Edit_Datum"] = "12";
     // Bit 6 has no field and is kept.
-    EXPECT_EQ(hex(io_options_build(io, s)),
+    EXPECT_EQ(packet_hex(io_options_build(io, s)),
               (std::vector<std::string>{encoded([](DORVPKT& p) { cmd_0x35s(p, 0x43, 2, 1, 8); }),
                                         encoded([](DORVPKT& p) { cmd_0x8E15s(p, 12); })}));
-    EXPECT_EQ(hex(io_options_build(io, s))[0], "35 43 02 01 08");
+    EXPECT_EQ(packet_hex(io_options_build(io, s))[0], "35 43 02 01 08");
     // The datum goes only when it changed.
     EXPECT_EQ(io_options_build(io_options_values(s), s).packets.size(), 1u);
 
@@ -103,13 +92,13 @@ TEST(DialogCommands, TypicalChangeSendsTheEncodersBytes) {
     cfg.operating_mode = 0;
     cfg.elev_mask = static_cast<float>(10 * M_PI / 180);
     cfg.dgps_age_limit = 60;
-    EXPECT_EQ(hex(rcvr_config_build(rc, s)),
+    EXPECT_EQ(packet_hex(rcvr_config_build(rc, s)),
               std::vector<std::string>{encoded([&](DORVPKT& p) { cmd_0xBBs(p, cfg); })});
 
     DLG_VALUES f = filters_values(s);
     f["CheckBox_StaticFilter"] = "1";
     f["CheckBox_AltFilter"] = "0";
-    EXPECT_EQ(hex(filters_build(f, s)), std::vector<std::string>{"70 01 01 00 07"});
+    EXPECT_EQ(packet_hex(filters_build(f, s)), std::vector<std::string>{"70 01 01 00 07"});
 
     DLG_VALUES pos = {{"ComboBox_Format", "0"},
                       {"ComboBox_Accuracy", "0"},
@@ -118,19 +107,19 @@ TEST(DialogCommands, TypicalChangeSendsTheEncodersBytes) {
                       {"Edit_Alt", "10"}};
     const std::string lla = encoded(
         [](DORVPKT& p) { cmd_0x2B(p, dorv_deg_to_rad(37.5), dorv_deg_to_rad(-122.25), 10.0f); });
-    EXPECT_EQ(hex(initial_pos_build(pos)), std::vector<std::string>{lla});
+    EXPECT_EQ(packet_hex(initial_pos_build(pos)), std::vector<std::string>{lla});
     // Degrees and minutes with hemisphere letters are the same place.
     pos["Edit_Lat"] = "37 30 N";
     pos["Edit_Lon"] = "122\u00B015' W";
-    EXPECT_EQ(hex(initial_pos_build(pos)), std::vector<std::string>{lla});
+    EXPECT_EQ(packet_hex(initial_pos_build(pos)), std::vector<std::string>{lla});
     pos["ComboBox_Accuracy"] = "1";
-    EXPECT_EQ(hex(initial_pos_build(pos))[0].substr(0, 2), "32");
+    EXPECT_EQ(packet_hex(initial_pos_build(pos))[0].substr(0, 2), "32");
     const DLG_VALUES ecef = {{"ComboBox_Format", "1"},
                              {"ComboBox_Accuracy", "1"},
                              {"Edit_X", "-2700000"},
                              {"Edit_Y", "-4290000"},
                              {"Edit_Z", "3860000"}};
-    EXPECT_EQ(hex(initial_pos_build(ecef)), std::vector<std::string>{encoded([](DORVPKT& p) {
+    EXPECT_EQ(packet_hex(initial_pos_build(ecef)), std::vector<std::string>{encoded([](DORVPKT& p) {
                   cmd_0x31(p, -2700000.0f, -4290000.0f, 3860000.0f);
               })});
 }
@@ -237,7 +226,7 @@ TEST(SerialDialog, PortOfThePcMovesThePcAfterAWarning) {
     v["ComboBox_InBaudA"] = v["ComboBox_OutBaudA"] = "8"; // 19200
     const DLG_RESULT r = serial_build(v, s);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(hex(r), std::vector<std::string>{"BC 00 08 08 03 01 00 00 02 02 00"});
+    EXPECT_EQ(packet_hex(r), std::vector<std::string>{"BC 00 08 08 03 01 00 00 02 02 00"});
     ASSERT_TRUE(r.pc_port.has_value());
     EXPECT_EQ(*r.pc_port, (PortSettings{0, 8, 3, 1, 0}));
     EXPECT_NE(r.warning.find("19200, 8-Odd-1"), std::string::npos) << r.warning;
@@ -246,7 +235,7 @@ TEST(SerialDialog, PortOfThePcMovesThePcAfterAWarning) {
     v = serial_values(s);
     v["ComboBox_ParityB"] = "0";
     const DLG_RESULT b = serial_build(v, s);
-    EXPECT_EQ(hex(b), std::vector<std::string>{"BC 01 07 07 03 00 00 00 02 02 00"});
+    EXPECT_EQ(packet_hex(b), std::vector<std::string>{"BC 01 07 07 03 00 00 00 02 02 00"});
     EXPECT_FALSE(b.pc_port);
     EXPECT_TRUE(b.warning.empty());
 
@@ -318,7 +307,7 @@ TEST(TimeFromPc, WeekAndTimeOfWeekWithTheLeapSeconds) {
     EXPECT_EQ(t.week, 2303);
     EXPECT_EQ(t.tow, 0.0f);
     EXPECT_EQ(t.text, "GPS week 2303, Sun 00:00:00.00 (TOW 0.00 s)");
-    EXPECT_EQ(hex(initial_time_command(t)), "2E 00 00 00 00 08 FF");
+    EXPECT_EQ(packet_hex(initial_time_command(t)), "2E 00 00 00 00 08 FF");
     EXPECT_EQ(pc_gps_time(unix_sunday, 18).text, "GPS week 2303, Sun 00:00:18.00 (TOW 18.00 s)");
 
     MON_REPORTS m;
