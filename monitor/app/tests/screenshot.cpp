@@ -1,6 +1,8 @@
 // Runs the main window against the simulated receiver until the break
-// sequence has set the port and reports arrive, checks that no text of the
-// window is cut off, and writes the window and the About box as PNGs.
+// sequence has set the port and its panels show live data, checks that no
+// text of a window is cut off and no panel still waits with "?", and writes
+// the main, tracking and product windows, the About box and every dialog as
+// PNGs.
 //   monitor_screenshot OUT_PREFIX [--font-scale F]
 // The scaling comes from QT_SCALE_FACTOR.
 #include <QApplication>
@@ -22,8 +24,10 @@
 #include "IOOpts.h"
 #include "IniPos.h"
 #include "IniTime.h"
+#include "ProdVers.h"
 #include "Rcvrconf.h"
 #include "Serial.h"
+#include "Track.h"
 #include "alm_load.h"
 #include "app.h"
 #include "shapes.h"
@@ -72,6 +76,18 @@ void check_fits(QWidget* top) {
     }
 }
 
+// Panels that every receiver fills within a few seconds of polling.
+const char* const LIVE_PANELS[] = {
+    "Panel_Time",     "Panel_Date",    "Panel_Week",    "Panel_TOW",    "Panel_LatDeg",
+    "Panel_LatMin",   "Panel_LonDeg",  "Panel_LonMin",  "Panel_Alt_Z",  "Panel_Vel1",
+    "Panel_SV1",      "Panel_AMU1",    "Panel_RecMode", "Panel_Health", "Panel_PDOP",
+    "Panel_DeltaLat", "Panel_Version", "Panel_Serial"};
+
+bool waiting(QWidget* form, const char* panel) {
+    auto* l = form->findChild<QLabel*>(panel);
+    return l == nullptr || l->text().isEmpty() || l->text() == "?";
+}
+
 void save(QWidget* w, const QString& path) {
     if (!w->grab().save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -111,8 +127,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the simulated receiver did not answer\n");
         return 1;
     }
+    if (!wait_for([&] {
+            for (const char* p : LIVE_PANELS)
+                if (waiting(&m, p)) return false;
+            return true;
+        })) {
+        for (const char* p : LIVE_PANELS)
+            if (waiting(&m, p)) std::fprintf(stderr, "no live data: %s\n", p);
+        ++failures;
+    }
     check_fits(&m);
     save(&m, prefix + "main.png");
+
+    // The tracking window once its lines and views have something to show.
+    m.WindowTrackClick();
+    // Enough fixes for the scatter's circles to mean something.
+    if (!wait_for([&] { return !waiting(app.forms.track, "Panel_TS1"); }) ||
+        !wait_for([&] { return m.shell.reports.track->run_fixes >= 15; }, 30000))
+        ++failures;
+    QTest::qWait(1200); // the views repaint once a second
+    check_fits(app.forms.track);
+    save(app.forms.track, prefix + "track.png");
+    app.forms.track->hide();
+
+    // The product window is modal from the menu: shown here without it.
+    app.forms.product->show();
+    if (!wait_for([&] { return !waiting(app.forms.product, "Panel_NavVersion"); })) ++failures;
+    check_fits(app.forms.product);
+    save(app.forms.product, prefix + "product.png");
+    app.forms.product->hide();
 
     app.forms.about->set_copyright();
     app.forms.about->show();
