@@ -150,12 +150,18 @@ int main(int argc, char** argv) {
     save(app.forms.track, prefix + "track.png");
     app.forms.track->hide();
 
-    // The product window is modal from the menu: shown here without it.
-    app.forms.product->show();
-    if (!wait_for([&] { return !waiting(app.forms.product, "Panel_NavVersion"); })) ++failures;
-    check_fits(app.forms.product);
-    save(app.forms.product, prefix + "product.png");
-    app.forms.product->hide();
+    // The product window is modal from the menu: looked at from inside it.
+    QTimer::singleShot(0, [&] {
+        for (const char* p : {"Panel_NavVersion", "Panel_Port", "Panel_Probe", "Panel_Received"})
+            if (!wait_for([&] { return !waiting(app.forms.product, p); })) {
+                std::fprintf(stderr, "no live data: %s\n", p);
+                ++failures;
+            }
+        check_fits(app.forms.product);
+        save(app.forms.product, prefix + "product.png");
+        app.forms.product->reject();
+    });
+    m.WindowProductInfoClick();
 
     app.forms.about->set_copyright();
     app.forms.about->show();
