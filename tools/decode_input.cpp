@@ -21,21 +21,27 @@ std::string display_name(const DECODE_INPUT& in) {
     return in.name == "-" ? "standard input" : in.name;
 }
 
+// One read of the input's file, retried when a signal cuts it short.
+ssize_t read_fd(const DECODE_INPUT& in, void* out, size_t n, std::string& err) {
+    for (;;) {
+        const ssize_t got = read(in.fd, out, n);
+        if (got >= 0) return got;
+        if (errno != EINTR) {
+            err = display_name(in) + ": " + std::strerror(errno);
+            return -1;
+        }
+    }
+}
+
 // Refills raw when it is used up; false on a read error.
 bool fill_raw(DECODE_INPUT& in, std::string& err) {
     if (in.raw_at < in.raw_len || in.raw_eof) return true;
     in.raw_at = in.raw_len = 0;
-    for (;;) {
-        const ssize_t n = read(in.fd, in.raw.data(), in.raw.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = display_name(in) + ": " + std::strerror(errno);
-            return false;
-        }
-        if (n == 0) in.raw_eof = true;
-        in.raw_len = static_cast<size_t>(n);
-        return true;
-    }
+    const ssize_t n = read_fd(in, in.raw.data(), in.raw.size(), err);
+    if (n < 0) return false;
+    if (n == 0) in.raw_eof = true;
+    in.raw_len = static_cast<size_t>(n);
+    return true;
 }
 
 std::string damaged(const DECODE_INPUT& in, const char* codec, const char* what, uint64_t at) {
@@ -122,18 +128,14 @@ bool input_open(DECODE_INPUT& in, const std::string& name, std::string& err) {
         err = name + ": " + std::strerror(errno);
         return false;
     }
-    in.codec = input_codec_of(name == "-" ? std::string() : name);
+    in.codec = input_codec_of(name);
     if (in.codec == INPUT_CODEC::plain && !input_is_regular(name)) {
         in.raw.resize(1 << 18);
         // A pipe has no name to go by: its first bytes tell. They stay in
         // raw and are read first either way.
         while (in.raw_len < 4 && !in.raw_eof) {
-            const ssize_t n = read(in.fd, in.raw.data() + in.raw_len, 4 - in.raw_len);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                err = display_name(in) + ": " + std::strerror(errno);
-                return false;
-            }
+            const ssize_t n = read_fd(in, in.raw.data() + in.raw_len, 4 - in.raw_len, err);
+            if (n < 0) return false;
             if (n == 0) in.raw_eof = true;
             in.raw_len += static_cast<size_t>(n);
         }
@@ -174,15 +176,8 @@ ssize_t input_read(DECODE_INPUT& in, uint8_t* out, size_t n, std::string& err) {
             in.raw_at += static_cast<size_t>(got);
             break;
         }
-        for (;;) {
-            got = read(in.fd, out, n);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                err = display_name(in) + ": " + std::strerror(errno);
-                return -1;
-            }
-            break;
-        }
+        got = read_fd(in, out, n, err);
+        if (got < 0) return -1;
         break;
     case INPUT_CODEC::gzip: got = read_gzip(in, out, n, err); break;
     case INPUT_CODEC::zstd: got = read_zstd(in, out, n, err); break;

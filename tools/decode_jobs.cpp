@@ -175,13 +175,12 @@ void decode_part(PART& p, const DECODE_OPTIONS& opt) {
     p.cv.notify_all();
 }
 
-bool write_block(DECODER& t, const BLOCK& b, uint64_t from) {
-    if (b.at + b.len <= from) return true;
+void write_block(DECODER& t, const BLOCK& b, uint64_t from) {
+    if (b.at + b.len <= from) return;
     const size_t skip = from > b.at ? static_cast<size_t>(from - b.at) : 0;
     const size_t n = b.len - skip;
     if (!t.write_failed && std::fwrite(b.data.data() + skip, 1, n, t.out) != n)
         t.write_failed = true;
-    return !t.write_failed;
 }
 
 // Joins part p to the stream decoded so far in t: from the first

@@ -226,18 +226,14 @@ void text_bytes(DECODER& d, const uint8_t* p, size_t n, uint64_t at) {
 
 // ---- Packets -------------------------------------------------------------
 
-// Offset of the packet's DLE + ID: the wire length is the data with its
-// doubled DLEs, plus the four framing bytes.
-uint64_t packet_start(const DECODER& d) {
-    const DORVPKT& r = d.rpt;
-    const int n = std::clamp<int>(r.len, 0, DORV_MAX_DATA);
-    // DLEs counted a word at a time: the exact zero-byte test of w ^ DLEs
-    // marks each DLE with one bit.
+// DLEs among n data bytes, counted a word at a time: the exact zero-byte
+// test of w ^ DLEs marks each DLE with one bit.
+uint64_t count_dles(const uint8_t* buf, int n) {
     uint64_t dles = 0;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
-        std::memcpy(&w, r.buf + i, 8);
+        std::memcpy(&w, buf + i, 8);
         const uint64_t x = w ^ 0x1010101010101010ull;
         const uint64_t z =
             ~(((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x | 0x7F7F7F7F7F7F7F7Full);
@@ -247,11 +243,19 @@ uint64_t packet_start(const DECODER& d) {
         dles += ((z >> 7) * 0x0101010101010101ull) >> 56;
     }
     for (; i < n; ++i)
-        dles += r.buf[i] == DLE;
-    return d.offset - (4 + static_cast<uint64_t>(n) + dles);
+        dles += buf[i] == DLE;
+    return dles;
 }
 
-constexpr double HALF_WEEK_S = 302400.0;
+// Offset of the packet's DLE + ID: the wire length is the data with its
+// doubled DLEs, plus the four framing bytes.
+uint64_t packet_start(const DECODER& d) {
+    const DORVPKT& r = d.rpt;
+    const int n = std::clamp<int>(r.len, 0, DORV_MAX_DATA);
+    return d.offset - (4 + static_cast<uint64_t>(n) + count_dles(r.buf, n));
+}
+
+constexpr double HALF_WEEK_S = GPS_WEEK_SECONDS / 2;
 
 // The week of a bare time of week: the one that puts it nearest the last
 // (week, time of week), since fixes of a new week come before the report
@@ -685,9 +689,7 @@ void packet_done(DECODER& d) {
 // ID and 256 data bytes with their doubled DLEs.
 void packet_dropped(DECODER& d) {
     ++d.stats.dropped;
-    uint64_t wire = 2 + DORV_MAX_DATA;
-    for (int i = 0; i < DORV_MAX_DATA; ++i)
-        wire += d.rpt.buf[i] == DLE;
+    const uint64_t wire = 2 + DORV_MAX_DATA + count_dles(d.rpt.buf, DORV_MAX_DATA);
     const uint64_t before = d.offset - 1 - d.accounted;
     d.stats.dropped_bytes += std::min(wire, before);
     d.stats.abandoned_bytes += before - std::min(wire, before);

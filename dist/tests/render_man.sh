@@ -11,13 +11,15 @@ if [ -n "$out" ]; then
     echo "$page: $out"
     exit 1
 fi
-lines=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | wc -l)
+# Rendered once more for its text, which every check below reads.
+text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null)
+lines=$(printf '%s\n' "$text" | wc -l)
 if [ "$lines" -lt 20 ]; then
     echo "$page: only $lines lines"
     exit 1
 fi
 for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES; do
-    LC_ALL=C.UTF-8 man -E UTF-8 -l "$page" 2>/dev/null | grep -qx "$section" || {
+    printf '%s\n' "$text" | grep -qx "$section" || {
         echo "$page: no $section section"
         exit 1
     }
