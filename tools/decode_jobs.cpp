@@ -297,8 +297,7 @@ int decode_files(const DECODE_OPTIONS& opt, const std::vector<std::string>& file
     int rc = 0;
     double work = 0;
     unsigned jobs = run.jobs;
-    // A pipe cannot be read a second time, and one file has nothing to
-    // share out.
+    // A piece of a pipe cannot be read a second time.
     bool all_regular = true;
     for (const std::string& f : files)
         all_regular = all_regular && input_is_regular(f);

@@ -1,7 +1,9 @@
-// Decoding a list of inputs as one stream, on several cores: each file is
-// decoded on its own from the idle state; where the file before it ends in
-// another state, the start of the file is decoded again from the true state
-// until the two decoders agree, and the two outputs are joined there. The
+// Decoding a list of inputs as one stream, on several cores: the inputs are
+// cut into pieces (a plain file into fixed-size pieces, a compressed file
+// whole), each decoded on its own from the idle state; where the piece
+// before ends in another state, the start of the piece is decoded again from
+// the true state until the two decoders agree, and the outputs are joined
+// there. The
 // output is the same as one decoder's over the whole stream.
 #pragma once
 
