@@ -36,12 +36,7 @@ inline Bytes frame(uint8_t id, const Bytes& data) {
     p.code = id;
     p.len = static_cast<int16_t>(data.size());
     std::copy(data.begin(), data.end(), p.buf);
-    Bytes out;
-    send_cmd(p, [&out](uint8_t b) -> int16_t {
-        out.push_back(b);
-        return 0;
-    });
-    return out;
+    return framed(p);
 }
 
 inline Bytes cat(std::initializer_list<Bytes> parts) {

@@ -21,14 +21,6 @@
 
 namespace {
 
-struct NO_DISPLAY : MON_DISPLAY {
-    void set_text(const char*, std::string_view) override {}
-    void set_caption(const char*, std::string_view) override {}
-    void set_hint(const char*, std::string_view) override {}
-    void set_visible(const char*, bool) override {}
-    void set_colour(const char*, MON_COLOUR) override {}
-};
-
 QApplication& app() {
     static int argc = 1;
     static char name[] = "mon_views_sim_test";
@@ -48,11 +40,9 @@ TEST(SimulatedViews, TenMinutesOfTheSimulatorFillEveryView) {
     std::string error;
     ASSERT_TRUE(sim_receiver_init(rx, opt, START, error)) << error;
 
-    NO_DISPLAY d;
     auto track = std::make_unique<TRACK_MODEL>();
     MON_REPORTS m;
-    m.display = &d;
-    m.track = track.get();
+    m.track = track.get(); // no display: the panels are not looked at
     DORVPKT tracking{}, selection{};
     cmd_0x3C(tracking, 0);
     cmd_0x24(selection);
