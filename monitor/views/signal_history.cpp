@@ -58,8 +58,7 @@ void SignalHistory::paintEvent(QPaintEvent*) {
         }
     }
 
-    const QRectF all(MARGIN_LEFT, MARGIN_TOP, width() - MARGIN_LEFT - MARGIN_RIGHT,
-                     height() - MARGIN_TOP - MARGIN_BOTTOM);
+    const QRectF all = strip_area(size(), 0, 1); // the strips together
     p.setPen(QPen(VIEW_GRID, 0, Qt::DotLine));
     for (int minute = 0; minute <= TRACK_HISTORY / 60; minute += 2) {
         const double x = all.right() - all.width() * minute * 60 / (TRACK_HISTORY - 1);
