@@ -174,10 +174,7 @@ void animate_record(MONITOR_SHELL& s) {
         s.record_anim = 7;
         break;
     }
-    if (show) {
-        s.record_picture = show;
-        s.view->show_record_picture(show);
-    }
+    if (show) s.view->show_record_picture(show);
     --s.record_anim;
 }
 
@@ -310,7 +307,6 @@ void menu_record_on(MONITOR_SHELL& s) {
 
 void menu_record_off(MONITOR_SHELL& s) {
     s.recording_on = 0;
-    s.record_picture = 0;
     s.view->show_record_picture(0);
     s.view->show_recording(false);
 }

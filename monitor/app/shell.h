@@ -111,7 +111,6 @@ struct MONITOR_SHELL {
     bool tx_lime = false, rx_lime = false; // the lights' colour
     int tx_led_lit = 0, rx_led_lit = 0;    // found lit at the previous tick
     int record_anim = RECORD_ANIM_START;
-    int record_picture = 0;
     int recording_on = 0;
     RECORD_FILE record_file;
     int break_step = 0;

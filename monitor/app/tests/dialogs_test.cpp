@@ -29,7 +29,6 @@
 #include "fake_serial.h"
 #include "gpsalm.h"
 #include "sim_receiver.h"
-#include "sim_register.h"
 #include "sim_reports.h"
 #include "t_format.h"
 #include "t_parser.h"
@@ -37,18 +36,6 @@
 #include "test_files.h"
 
 namespace {
-
-void qt_app() {
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "monitor_dialogs_test";
-        static char* argv[] = {name, nullptr};
-        dorv_sim_register();
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 // Keeps what is sent; the PC port change and the break as lines of their own.
 struct RecordingPort : MonitorPort {

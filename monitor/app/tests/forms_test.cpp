@@ -33,24 +33,11 @@
 #include "app.h"
 #include "fake_serial.h"
 #include "shapes.h"
-#include "sim_register.h"
 #include "t_parser.h"
 #include "test_dialogs.h"
 #include "test_files.h"
 
 namespace {
-
-void qt_app() {
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "monitor_forms_test";
-        static char* argv[] = {name, nullptr};
-        dorv_sim_register();
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 // Each test starts the program afresh on its own environment.
 struct FormsFixture : ::testing::Test {

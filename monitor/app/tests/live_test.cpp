@@ -17,23 +17,10 @@
 #include "Track.h"
 #include "app.h"
 #include "gps_time.h"
-#include "sim_register.h"
 #include "sim_wire.h"
 #include "test_dialogs.h"
 
 namespace {
-
-void qt_app() {
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "monitor_live_test";
-        static char* argv[] = {name, nullptr};
-        dorv_sim_register();
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 // The simulated receiver on a clock that the test moves.
 class SteppedSim final : public SerialDevice {

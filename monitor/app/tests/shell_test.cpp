@@ -25,15 +25,9 @@ namespace {
 // A command as "ID" or "ID(data...)" in hex, so that expectations read
 // like the wire.
 std::string describe(const DORVPKT& cmd) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02X", cmd.code);
-    std::string s = buf;
+    std::string s = packet_hex(cmd); // "ID data..."
     if (cmd.len == 0) return s;
-    s += "(";
-    for (int i = 0; i < cmd.len; ++i) {
-        std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", cmd.buf[i]);
-        s += buf;
-    }
+    s[2] = '(';
     return s + ")";
 }
 

@@ -1,8 +1,11 @@
 // Test helpers of the monitor's forms: dialogs that answer from a script,
-// and a wait for a condition that keeps the message loop running.
+// a wait for a condition that keeps the message loop running, and the
+// offscreen application.
 #pragma once
 
+#include <QApplication>
 #include <QTest>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "shell.h"
+#include "sim_register.h"
 
 struct SHOWN_BOX {
     std::string title, text, detail;
@@ -53,4 +57,17 @@ class ScriptedDialogs : public MonitorDialogs {
 // Runs the message loop until cond holds or timeout_ms passed.
 inline bool wait_for(const std::function<bool()>& cond, int timeout_ms = 10000) {
     return QTest::qWaitFor(cond, timeout_ms);
+}
+
+// One offscreen application for the whole test program, with the "sim" device.
+inline void qt_app() {
+    static QApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "monitor_test";
+        static char* argv[] = {name, nullptr};
+        dorv_sim_register();
+        return new QApplication(argc, argv);
+    }();
+    (void)app;
 }
