@@ -4,7 +4,7 @@
 
 GNSS_VEC lla_to_ecef(double lat, double lon, double alt) {
     const double s = std::sin(lat);
-    const double N = WGS84_A / std::sqrt(1 - WGS84_E2 * s * s);
+    const double N = wgs84_normal_radius(lat);
     return {(N + alt) * std::cos(lat) * std::cos(lon), (N + alt) * std::cos(lat) * std::sin(lon),
             (N * (1 - WGS84_E2) + alt) * s};
 }

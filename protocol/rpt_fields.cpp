@@ -169,7 +169,8 @@ DORV_RESULT fields_0x6F01(const DORVPKT& p, std::vector<DORV_FIELD>& out) {
     if (rpt_0x6F01(p, m)) return DORV_BAD_LENGTH;
     add_layout(out, layout_0x6F01_head, p.buf);
     for (int i = 0; i < m.numsvs; ++i)
-        add_layout(out, layout_0x6F01_block, p.buf + 21 + 27 * i, i);
+        add_layout(out, layout_0x6F01_block,
+                   p.buf + layout_0x6F01_head.len + layout_0x6F01_block.len * i, i);
     add_int(out, "checksum", m.checksum);
     add_int(out, "postamble", m.postamble);
     return DORV_OK;

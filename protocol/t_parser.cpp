@@ -652,24 +652,25 @@ DORV_RESULT rpt_0x58(const DORVPKT& rpt, uint8_t& op_code, uint8_t& data_type, u
 }
 
 DORV_RESULT rpt_0x6F01(const DORVPKT& rpt, cph1_msg_struct& msg) {
-    // Header 21 bytes, then 27 per block, then checksum (2) and postamble.
+    // Header, then one block per satellite, then checksum (2) and postamble.
+    constexpr int head = layout_0x6F01_head.len, size = layout_0x6F01_block.len;
     const int len = rpt.len;
-    if (len < 24 || len > DORV_MAX_DATA) return DORV_BAD_LENGTH;
+    if (len < head + 3 || len > DORV_MAX_DATA) return DORV_BAD_LENGTH;
     const uint8_t* b = rpt.buf;
     if (bGetShort(b + 2) + 1 != len) return DORV_BAD_LENGTH;
     // A report announcing more blocks than the structure holds is refused,
     // not cut short: a partial satellite list would look complete. Nine
     // blocks need 267 bytes, so no such report can be well formed anyway.
-    const int n = b[20];
-    if (n > CPH1_MAX_BLOCKS || 21 + 27 * n + 3 > len) return DORV_BAD_LENGTH;
+    const int n = b[head - 1]; // numsvs ends the header
+    if (n > CPH1_MAX_BLOCKS || head + size * n + 3 > len) return DORV_BAD_LENGTH;
 
     cph1_msg_struct m{};
     dorv_get_fields<layout_0x6F01_head>(b, m.subcode, m.preamble, m.length, m.receive_time,
                                         m.clock_offset, m.numsvs);
     for (int i = 0; i < n; ++i) {
         cph1_datablock_struct& s = m.sv_blocks[i];
-        dorv_get_fields<layout_0x6F01_block>(b + 21 + 27 * i, s.prn, s.flagbyte, s.reserved, s.elev,
-                                             s.azim, s.signal_strength, s.pseudorange,
+        dorv_get_fields<layout_0x6F01_block>(b + head + size * i, s.prn, s.flagbyte, s.reserved,
+                                             s.elev, s.azim, s.signal_strength, s.pseudorange,
                                              s.carrier_phase, s.Doppler);
     }
     m.checksum = bGetShort(b + len - 3); // passed on, not verified

@@ -357,8 +357,8 @@ SIM_UTM sim_utm(double lat, double lon) {
     u.letter = bands[std::clamp(static_cast<int>(std::floor((lat_deg + 80.0) / 8.0)), 0, 20)];
     const double lon0 = ((u.zone - 1) * 6 - 180 + 3) * SIM_PI / 180.0;
     const double k0 = 0.9996, e2 = WGS84_E2, ep2 = e2 / (1 - e2), a = WGS84_A;
-    const double s = std::sin(lat), c = std::cos(lat), t = std::tan(lat);
-    const double N = a / std::sqrt(1 - e2 * s * s);
+    const double c = std::cos(lat), t = std::tan(lat);
+    const double N = wgs84_normal_radius(lat);
     const double T = t * t, C = ep2 * c * c, A = c * (lon - lon0);
     const double e4 = e2 * e2, e6 = e4 * e2;
     const double M = a * ((1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256) * lat -

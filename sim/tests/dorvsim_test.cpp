@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -221,7 +219,7 @@ TEST(Dorvsim, HelpListsEveryOptionAndErrorsAreOneLine) {
 
     const TEMP_DIR tmp("dorvsim_test");
     const std::string mine = tmp.file("not_a_link");
-    std::ofstream(mine) << "keep me";
+    spill_text(mine, "keep me");
     EXPECT_EQ(run("--link " + mine, &out), 1);
     EXPECT_NE(out.find("not a symbolic link"), std::string::npos) << out;
     EXPECT_EQ(slurp(mine).size(), 7u) << "the file is left alone";
