@@ -13,6 +13,7 @@
 #include "dorv_utl.h"
 #include "dorvchat.h"
 #include "fake_serial.h"
+#include "t_format.h"
 #include "test_files.h"
 
 namespace chat_bench {
@@ -52,6 +53,13 @@ inline int count_on_screen(const std::string& s) {
     for (int y = 1; y <= con_screen_height(); ++y)
         n += con_line(y).find(s) != std::string::npos;
     return n;
+}
+
+// A GPS time report, the one most tests send.
+inline DORVPKT report_0x41(float tow, int16_t week, float utc = 13.0f) {
+    DORVPKT p{};
+    DORV_FIELDS(p, 0x41).sgl(tow).i16(week).sgl(utc);
+    return p;
 }
 
 inline bool same_packet(const DORVPKT& a, const DORVPKT& b) {

@@ -448,6 +448,5 @@ TEST_F(ChatAlm, RecordingIsFlushedDuringATransfer) {
     });
     EXPECT_TRUE(screen_has("Storage aborted"));
     EXPECT_EQ(seen_on_disk, 17u);
-    std::fclose(chat.dorvstream);
-    chat.dorvstream = nullptr;
+    close_recording();
 }

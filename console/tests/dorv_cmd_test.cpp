@@ -13,12 +13,6 @@ namespace {
 
 constexpr int CTRL_A = 1, CTRL_K = 11, CTRL_W = 23;
 
-DORVPKT gps_time_report(float tow, int16_t week) {
-    DORVPKT r{};
-    DORV_FIELDS(r, 0x41).sgl(tow).i16(week).sgl(13.0f);
-    return r;
-}
-
 class Cmd : public ChatBench {
   protected:
     void SetUp() override { fresh(); }
@@ -193,9 +187,9 @@ TEST_F(Cmd, AnsweredReportGoesToCommandWindowLaterOnesToReportWindow) {
     EXPECT_EQ(sent[0].len, 0);
     EXPECT_EQ(chat.reply[0x41], 1);
 
-    line.receive(gps_time_report(3600.0f, 1100));
+    line.receive(report_0x41(3600.0f, 1100));
     receive_until([] { return chat.reply[0x41] == 0; });
-    line.receive(gps_time_report(3601.0f, 1100));
+    line.receive(report_0x41(3601.0f, 1100));
     receive_until([] { return line.rx.empty() && chat.rpt.status == RX_IDLE; });
 
     const int first = line_of("GPS time:");

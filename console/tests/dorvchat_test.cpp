@@ -5,7 +5,6 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -21,12 +20,6 @@ namespace {
 
 using namespace chat_bench;
 using BYTES = std::vector<uint8_t>;
-
-DORVPKT report_0x41(float tow, int16_t week, float utc = 13.0f) {
-    DORVPKT p{};
-    DORV_FIELDS(p, 0x41).sgl(tow).i16(week).sgl(utc);
-    return p;
-}
 
 // A 0x5C report of satellite 5, with whatever length its decoder takes.
 DORVPKT report_0x5C() {
@@ -116,7 +109,7 @@ TEST_F(Chat, CtrlCAndSignalsEndTheStartUpFileDialogue) {
     for (int sig : {SIGINT, SIGTERM}) {
         reset();
         chat_install_signals();
-        std::ofstream("rec.dvp") << "old";
+        spill_text("rec.dvp", "old");
         if (sig == SIGINT) {
             con_script_key(3);
         } else {
@@ -539,8 +532,7 @@ TEST_F(Chat, HourlyFilesFollowTheTimeReports) {
     until_drained();
     stop_here();
     run();
-    std::fclose(chat.dorvstream);
-    chat.dorvstream = nullptr;
+    close_recording();
     BYTES both = r2;
     both.insert(both.end(), r3.begin(), r3.end());
     EXPECT_EQ(slurp_text("T190-002.DVP"), std::string(both.begin(), both.end()));
@@ -573,8 +565,7 @@ TEST_F(Chat, HourlyFilesSwitchAtTheHourWithoutANewTimeReport) {
     until_drained();
     stop_here();
     run();
-    std::fclose(chat.dorvstream);
-    chat.dorvstream = nullptr;
+    close_recording();
     EXPECT_EQ(slurp_text("T190-002.DVP"), "");
     EXPECT_EQ(slurp_text("T190-003.DVP"), "after");
     EXPECT_NE(slurp_text("T190-001.DVP").find("before"), std::string::npos);
@@ -631,8 +622,7 @@ TEST_F(Chat, HourlyFileOfTheSameHourIsAppendedTo) {
     until_drained();
     stop_here();
     run();
-    std::fclose(chat.dorvstream);
-    chat.dorvstream = nullptr;
+    close_recording();
     EXPECT_EQ(slurp_text("T190-002.DVP").rfind("recorded before the restart|", 0), 0u);
     EXPECT_NE(slurp_text("T190-002.DVP").find("after"), std::string::npos);
 }

@@ -2,15 +2,15 @@
 // pointed at a new pty, and a TCP serial server that restarts on its port.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <filesystem>
-#include <netinet/in.h>
+#include <memory>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "pty_pair.h"
 #include "serial_reopen.h"
+#include "tcp_listener.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -24,23 +24,6 @@ void until_lost(SerialDevice& dev) {
     bool lost = false;
     read_dev_for(dev, 1 << 20, 5000, &lost);
     ASSERT_TRUE(lost);
-}
-
-// A listening socket on a port of 127.0.0.1 (0: any), one that a restarted
-// server can open again while the old connection is in TIME_WAIT.
-int listen_on(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 1) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 } // namespace
@@ -102,21 +85,18 @@ TEST(Reopen, PtyBehindTheSameLinkComesBackWithTheSameLine) {
 }
 
 TEST(Reopen, TcpServerThatRestartsOnItsPort) {
-    const int server = listen_on(0);
-    ASSERT_GE(server, 0);
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    getsockname(server, reinterpret_cast<sockaddr*>(&a), &len);
-    const int port = ntohs(a.sin_port);
-    const std::string name = "tcp:127.0.0.1:" + std::to_string(port);
+    auto server = std::make_unique<LISTENER>();
+    ASSERT_GE(server->fd, 0);
+    const int port = server->port;
+    const std::string name = server->device();
     std::string err;
     auto dev = serial_open(name, SERIAL_SETTINGS{}, err);
     ASSERT_TRUE(dev) << err;
-    int peer = accept(server, nullptr, nullptr);
+    int peer = accept(server->fd, nullptr, nullptr);
     ASSERT_GE(peer, 0);
 
     close(peer); // the server goes down
-    close(server);
+    server.reset();
     until_lost(*dev);
     dev.reset();
     SERIAL_REOPEN r;
@@ -124,15 +104,14 @@ TEST(Reopen, TcpServerThatRestartsOnItsPort) {
     EXPECT_EQ(serial_reopen_try(r, 1000), nullptr);
     EXPECT_NE(r.last_error.find("Connection refused"), std::string::npos) << r.last_error;
 
-    const int again = listen_on(port); // and comes back
-    ASSERT_GE(again, 0);
+    const LISTENER again(port); // and comes back
+    ASSERT_GE(again.fd, 0);
     dev = serial_reopen_try(r, 2000);
     ASSERT_TRUE(dev) << r.last_error;
-    peer = accept(again, nullptr, nullptr);
+    peer = accept(again.fd, nullptr, nullptr);
     ASSERT_GE(peer, 0);
     const Bytes data = all_byte_values(100);
     ASSERT_EQ(send(peer, data.data(), data.size(), 0), ssize_t(data.size()));
     EXPECT_EQ(read_dev_for(*dev, data.size(), 5000), data);
     close(peer);
-    close(again);
 }
