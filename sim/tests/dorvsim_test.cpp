@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "child_process.h"
 #include "sim_commands.h"
 #include "sim_test_util.h"
 #include "test_files.h"
@@ -22,61 +23,8 @@
 namespace {
 
 // A running dorvsim with its standard output on a pipe.
-struct PROGRAM {
-    pid_t pid = -1;
-    int out = -1;
-
-    explicit PROGRAM(const std::vector<std::string>& args) {
-        int p[2];
-        if (pipe(p) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(p[1], 1);
-            close(p[0]);
-            close(p[1]);
-            std::vector<char*> argv;
-            static std::string path = DORVSIM_PATH;
-            argv.push_back(path.data());
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(DORVSIM_PATH, argv.data());
-            _exit(127);
-        }
-        close(p[1]);
-        out = p[0];
-    }
-    ~PROGRAM() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (out >= 0) close(out);
-    }
-    // The first line it prints, waiting at most timeout_ms.
-    std::string first_line(int timeout_ms = 5000) {
-        std::string line;
-        char c;
-        while (line.find('\n') == std::string::npos) {
-            pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, timeout_ms) <= 0 || read(out, &c, 1) != 1) break;
-            line += c;
-        }
-        return line;
-    }
-    // Interrupts it as Ctrl-C would; its exit status, or -1 on a time-out.
-    int interrupt(int timeout_ms = 5000) {
-        kill(pid, SIGINT);
-        for (int waited = 0; waited < timeout_ms; waited += 10) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            usleep(10000);
-        }
-        return -1;
-    }
+struct PROGRAM : CHILD_PROCESS {
+    explicit PROGRAM(const std::vector<std::string>& args) : CHILD_PROCESS(DORVSIM_PATH, args) {}
 };
 
 // Runs dorvsim to the end: exit status, with stdout and stderr collected.

@@ -31,6 +31,7 @@
 #include "Track.h"
 #include "alm_load.h"
 #include "app.h"
+#include "child_process.h"
 #include "fake_serial.h"
 #include "shapes.h"
 #include "t_parser.h"
@@ -444,40 +445,15 @@ namespace {
 
 // dorvsim as its own process; the first line it prints says where it serves.
 struct DORVSIM {
-    pid_t pid = -1;
+    CHILD_PROCESS run;
     std::string where;
 
-    explicit DORVSIM(std::vector<std::string> args) {
-        int p[2];
-        if (pipe(p) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(p[1], 1);
-            close(p[0]);
-            close(p[1]);
-            std::vector<char*> argv{const_cast<char*>(DORVSIM_PATH)};
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(DORVSIM_PATH, argv.data());
-            _exit(127);
-        }
-        close(p[1]);
-        char c;
-        pollfd pf{p[0], POLLIN, 0};
-        while (where.find('\n') == std::string::npos && poll(&pf, 1, 5000) > 0 &&
-               read(p[0], &c, 1) == 1)
-            where += c;
-        close(p[0]);
+    explicit DORVSIM(const std::vector<std::string>& args) : run(DORVSIM_PATH, args) {
+        where = run.first_line();
         const std::string lead = "dorvsim: receiver on ";
         if (where.rfind(lead, 0) == 0) where = where.substr(lead.size());
         while (!where.empty() && where.back() == '\n')
             where.pop_back();
-    }
-    ~DORVSIM() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
     }
 };
 
